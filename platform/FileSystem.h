@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quarzel {
+
+enum TDriveType : int {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+struct TDirEntry {
+    bool IsDirectory = false;
+    std::int64_t Size = 0;
+};
+
+// The directory entry of Path, looked up without opening the file (symbolic links followed).
+std::optional<TDirEntry> FindEntry(const std::string& Path);
+// An entry exists and is not a directory.
+bool FileExists(const std::string& Path);
+// An entry exists and is a directory.
+bool DirectoryExists(const std::string& Path);
+// Creates Path empty or cuts an existing file to length 0; returns 0 or the errno.
+int CreateEmptyFile(const std::string& Path);
+// The nearest part of Path, itself included, that exists; "" when none does.
+std::string ExistingAncestor(const std::string& Path);
+// The type of the file system that holds Path, from the mount table.
+TDriveType GetDriveType(const std::string& Path);
+// Bytes free to the caller on the file system that holds Path.
+std::optional<std::int64_t> DiskFreeSpace(const std::string& Path);
+
+}  // namespace quarzel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "Exception.h"
+
+namespace quarzel {
+
+// A failed system call on a named file. Carries the file and errno so that callers can
+// phrase the message in their own language.
+class EStreamError : public Exception {
+  public:
+    EStreamError(std::string Message, std::string FileName, int ErrorCode)
+        : Exception(std::move(Message)), FFileName(std::move(FileName)), FErrorCode(ErrorCode) {}
+    const std::string& FileName() const noexcept { return FFileName; }
+    int ErrorCode() const noexcept { return FErrorCode; }
+
+  private:
+    std::string FFileName;
+    int FErrorCode;
+};
+
+class EFOpenError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    EFOpenError(const std::string& FileName, int ErrorCode);
+};
+
+class EReadError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    EReadError(const std::string& FileName, int ErrorCode);
+};
+
+class EWriteError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    EWriteError(const std::string& FileName, int ErrorCode);
+};
+
+// The system's text for an errno value.
+std::string SysErrorMessage(int ErrorCode);
+
+}  // namespace quarzel

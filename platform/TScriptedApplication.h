@@ -1,0 +1,53 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TApplication.h"
+
+namespace quarzel {
+
+// The application object of tests: records every box and every shown exception, answers
+// boxes from a queue, and notes each box that nobody queued an answer for.
+class TScriptedApplication : public TApplication {
+  public:
+    struct TBox {
+        std::string Text;
+        std::string Caption;
+        int Flags = 0;
+        bool operator==(const TBox&) const = default;
+    };
+
+    TScriptedApplication();
+    ~TScriptedApplication() override;
+
+    void Answer(int Id) { FAnswers.push_back(Id); }
+
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
+    void ProcessMessages() override;
+    void ShowException(const std::exception& E) override;
+
+    const std::vector<TBox>& Boxes() const { return FBoxes; }
+    const std::vector<std::string>& Exceptions() const { return FExceptions; }
+    // Boxes that came with an empty answer queue; answered Cancel so that a run stops.
+    const std::vector<TBox>& Unexpected() const { return FUnexpected; }
+    std::size_t PendingAnswers() const { return FAnswers.size(); }
+    int ProcessMessagesCalls() const { return FProcessMessagesCalls; }
+
+    // Runs inside ProcessMessages, as user input would.
+    std::function<void()> OnProcessMessages;
+    // Runs inside MessageBox before it answers, as a user who acts while a box is open.
+    std::function<void(const TBox&)> OnMessageBox;
+
+  private:
+    TApplication* FPrevious;
+    std::deque<int> FAnswers;
+    std::vector<TBox> FBoxes;
+    std::vector<TBox> FUnexpected;
+    std::vector<std::string> FExceptions;
+    int FProcessMessagesCalls = 0;
+};
+
+}  // namespace quarzel

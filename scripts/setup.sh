@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Sets Quarzel up on Debian 12: installs the missing packages, configures and builds.
+#   scripts/setup.sh run    build and start the program
+#   scripts/setup.sh test   build with the sanitizers and run every test
+#   scripts/setup.sh build  only build (both configurations)
+set -euo pipefail
+
+mode=${1:-build}
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev
+          fonts-liberation xvfb xauth)
+
+install_missing() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return
+    fi
+    echo "setup: installing ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir"
+}
+
+install_missing
+case "$mode" in
+    run)
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        if [ -x build/ui/quarzel ]; then
+            exec build/ui/quarzel "${@:2}"
+        fi
+        echo "setup: built; the window program is not part of this build yet."
+        ;;
+    test)
+        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
+        ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+        ;;
+    build)
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
+        ;;
+    *)
+        echo "usage: scripts/setup.sh run|test|build" >&2
+        exit 2
+        ;;
+esac

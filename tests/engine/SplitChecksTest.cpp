@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SplitterFixture.h"
+
+namespace quarzel::test {
+namespace {
+
+using TSplitChecks = TSplitterTest;
+
+std::string SplitError(TFileSplitter& Splitter) {
+    try {
+        Splitter.Split();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+// Each case breaks one input more than the one before, so the first failing check shows
+// the order of the checks.
+TEST_F(TSplitChecks, InputErrorsInOrderAndInBothLanguages) {
+    const std::string source = SourceDir + "/data.bin";
+    const struct {
+        std::function<void(TFileSplitter&)> Break;
+        std::string German;
+        std::string English;
+    } cases[] = {
+        {[](TFileSplitter&) {}, "", ""},
+        {[&](TFileSplitter& s) { s.SetSplitSize(0); }, "Unbekannter Fehler.", "Unknown error."},
+        {[&](TFileSplitter&) { std::filesystem::remove(source); },
+         "Die Quelldatei existiert nicht: \n" + source, "The source file not exists: \n" + source},
+        {[&](TFileSplitter&) { std::filesystem::remove_all(SourceDir); },
+         "Das Quellverzeichnis existiert nicht: \n" + SourceDir,
+         "The source directory not exists: \n" + SourceDir},
+        {[&](TFileSplitter& s) { s.SetDestDir(DestDir + "/missing"); },
+         "Das Zielverzeichnis existiert nicht: \n" + DestDir + "/missing",
+         "The destination directory not exists: \n" + DestDir + "/missing"},
+    };
+    for (std::size_t broken = 1; broken < std::size(cases); ++broken) {
+        for (const auto language : {lanDE, lanEN}) {
+            std::filesystem::create_directories(SourceDir);
+            UseSource(Pattern(3000), 1000);
+            Splitter.SetLanguage(language);
+            for (std::size_t i = 1; i <= broken; ++i) {
+                cases[i].Break(Splitter);
+            }
+            const auto& c = cases[broken];
+            EXPECT_EQ(SplitError(Splitter), language == lanDE ? c.German : c.English);
+            EXPECT_FALSE(Splitter.Aborted());
+            EXPECT_TRUE(std::filesystem::is_empty(DestDir));
+        }
+    }
+}
+
+TEST_F(TSplitChecks, TooManyPartsComesBeforeEveryOtherCheck) {
+    UseSource(Pattern(256), 1);
+    Splitter.SetDestDir("/no/such/dir");
+    std::filesystem::remove_all(SourceDir);
+    EXPECT_EQ(SplitError(Splitter), "Zu viele Dateien: 256 (max. 255).");
+    Splitter.SetLanguage(lanEN);
+    EXPECT_EQ(SplitError(Splitter), "Too many files: 256 (max. 255).");
+}
+
+TEST_F(TSplitChecks, BareSourceNameFailsTheSourceDirectoryCheck) {
+    UseSource(Pattern(10), 100);
+    Splitter.SetSourceFile("data.bin");
+    EXPECT_EQ(SplitError(Splitter), "Das Quellverzeichnis existiert nicht: \n");
+}
+
+TEST_F(TSplitChecks, SourceChangedSinceCountingIsRefusedBeforeAnyFileIsTouched) {
+    const std::string source = SourceDir + "/data.bin";
+    for (const std::size_t newSize : {3001u, 1999u, 0u}) {
+        for (const auto language : {lanDE, lanEN}) {
+            UseSource(Pattern(3000), 1000);
+            Splitter.SetLanguage(language);
+            WriteFile(source, Pattern(newSize));
+            EXPECT_EQ(SplitError(Splitter),
+                      (language == lanDE ? "Die Quelldatei hat sich geändert: \n"
+                                         : "The source file has changed: \n") +
+                          source)
+                << newSize;
+            EXPECT_TRUE(std::filesystem::is_empty(DestDir));
+        }
+    }
+    // A change that keeps the count is no reason to refuse: the set is cut from what is there.
+    UseSource(Pattern(3000), 1000);
+    WriteFile(source, Pattern(2500, 9));
+    ASSERT_TRUE(Splitter.Split());
+    ExpectPartSet(Pattern(2500, 9), 1000);
+}
+
+}  // namespace
+}  // namespace quarzel::test

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "SplitterFixture.h"
+#include "platform/StreamErrors.h"
+
+namespace quarzel::test {
+namespace {
+
+using TSplitFaults = TSplitterTest;
+
+TEST_F(TSplitFaults, WriteFailureIsRaisedNeverReportedAsSuccess) {
+    UseSource(Pattern(3000), 1000);
+    std::filesystem::create_symlink("/dev/full", Part(1));
+    for (const auto language : {lanDE, lanEN}) {
+        Splitter.SetLanguage(language);
+        try {
+            Splitter.Split();
+            FAIL() << "a write to a full device passed";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
+                                         : "Unable to write the file: \n") +
+                          Part(1) + "\nNo space left on device");
+        }
+        EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);  // what was written stays
+        EXPECT_FALSE(Exists(Part(2)));
+    }
+}
+
+TEST_F(TSplitFaults, SourceShrinkingDuringTheRunIsAReadError) {
+    const std::string source = SourceDir + "/data.bin";
+    UseSource(Pattern(3 * 8192), 8192);
+    Log.OnEvent = [&](const std::string& event) {
+        if (event == "File 0 33") {
+            std::filesystem::resize_file(source, 10000);
+        }
+    };
+    Log.Attach(Splitter);
+    try {
+        Splitter.Split();
+        FAIL() << "a short source passed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht gelesen werden: \n" + source +
+                                             "\nDie Datei ist kürzer als erwartet.");
+    }
+    EXPECT_EQ(ReadFile(Part(0)).size(), 8193u);
+    EXPECT_TRUE(Exists(Part(1)));
+    EXPECT_FALSE(Exists(Part(2)));
+}
+
+TEST_F(TSplitFaults, UnopenableSourcePassesTheOpenErrorOut) {
+    UseSource(Pattern(3000), 1000);
+    const TFileStream holder(SourceDir + "/data.bin", fmOpenRead);  // no sharing
+    Splitter.SetLanguage(lanEN);
+    try {
+        Splitter.Split();
+        FAIL() << "a held source was opened";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open the file: \n" + SourceDir +
+                                             "/data.bin\nResource temporarily unavailable");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(DestDir));
+}
+
+TEST_F(TSplitFaults, UncreatablePartIsShownAndStopsTheRun) {
+    UseSource(Pattern(2000), 1000);
+    std::filesystem::create_directory(Part(1));  // a directory cannot be opened for writing
+    EXPECT_FALSE(Splitter.Split());
+    EXPECT_FALSE(Splitter.Aborted());
+    ASSERT_EQ(App.Exceptions().size(), 1u);
+    EXPECT_EQ(App.Exceptions()[0],
+              "Die Datei konnte nicht erstellt werden: \n" + Part(1) + "\nIs a directory");
+    EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);
+}
+
+// A small tmpfs of our own, so that the disk fills for real.
+class TFullDisk : public TSplitterTest {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        }
+        Mount = Dir / "media";
+        std::filesystem::create_directory(Mount);
+        if (::mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+        Mounted = true;
+        DestDir = Mount;
+    }
+    void TearDown() override {
+        if (Mounted) {
+            ::umount2(Mount.c_str(), MNT_DETACH);
+        }
+        TSplitterTest::TearDown();
+    }
+    std::int64_t Free() const {
+        struct statvfs info {};
+        ::statvfs(Mount.c_str(), &info);
+        return static_cast<std::int64_t>(info.f_bavail * info.f_frsize);
+    }
+
+    std::string Mount;
+    bool Mounted = false;
+};
+
+TEST_F(TFullDisk, HandlerMakesRoomAndTheRunCompletes) {
+    const TBytes source = Pattern(3 * 65536);
+    UseSource(source, 65536);
+    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 16384)));
+    const std::int64_t missing = 65536 - Free();
+    std::vector<std::int64_t> asked;
+    Splitter.OnNoDiskSpace = [&](int no, const std::string& filename, std::int64_t reqSpace,
+                                 bool&) {
+        asked.push_back(reqSpace);
+        EXPECT_EQ(no, 0);
+        EXPECT_EQ(filename, Part(0));
+        std::filesystem::remove(Mount + "/filler");
+    };
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_EQ(asked, std::vector<std::int64_t>{missing});
+    ExpectPartSet(source, 65536);
+}
+
+TEST_F(TFullDisk, NoSpaceBoxAsksAgainUntilCancelled) {
+    UseSource(Pattern(1000), 65536);
+    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 16384)));
+    for (const auto language : {lanDE, lanEN}) {
+        TScriptedApplication app;
+        Splitter.SetLanguage(language);
+        app.Answer(IDOK);
+        app.Answer(IDCANCEL);
+        EXPECT_FALSE(Splitter.Split());
+        EXPECT_TRUE(Splitter.Aborted());
+        const TScriptedApplication::TBox box{
+            (language == lanDE ? "Nicht genug Speicherplatz.\nDatei: "
+                               : "Not enough disk space.\nFile: ") +
+                Part(0),
+            language == lanDE ? "Fehler" : "Error", MB_OKCANCEL};
+        EXPECT_EQ(app.Boxes(), (std::vector<TScriptedApplication::TBox>{box, box}));
+        EXPECT_FALSE(Exists(Part(0)));
+    }
+}
+
+// The space test asks for the split size, but part 000 is one byte longer: with exactly the
+// split size free the medium fills during the copy, and that must not pass unnoticed.
+TEST_F(TFullDisk, MediumFillingDuringTheCopyIsAWriteError) {
+    UseSource(Pattern(2 * 65536), 65536);
+    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 65536)));
+    ASSERT_EQ(Free(), 65536);
+    try {
+        Splitter.Split();
+        FAIL() << "a full medium passed";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht geschrieben werden: \n" + Part(0) +
+                                             "\nNo space left on device");
+    }
+    EXPECT_TRUE(Exists(Part(0)));
+}
+
+}  // namespace
+}  // namespace quarzel::test

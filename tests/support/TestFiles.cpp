@@ -1,0 +1,61 @@
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace quarzel::test {
+
+TTempDir::TTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary directory";
+    }
+    FPath = pattern;
+}
+
+TTempDir::~TTempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(FPath, ignored);
+}
+
+TBytes Pattern(std::size_t Size, unsigned Seed) {
+    TBytes bytes(Size);
+    std::uint32_t state = Seed * 2654435761u + 12345u;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& Path, const TBytes& Bytes) {
+    std::ofstream file(Path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(Bytes.data()),
+               static_cast<std::streamsize>(Bytes.size()));
+    ASSERT_TRUE(file.good()) << "cannot write " << Path;
+}
+
+TBytes ReadFile(const std::string& Path) {
+    std::ifstream file(Path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "cannot read " << Path;
+    return TBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::uint8_t Xor(const TBytes& Bytes) {
+    std::uint8_t sum = 0;
+    for (const auto byte : Bytes) {
+        sum ^= byte;
+    }
+    return sum;
+}
+
+bool Exists(const std::string& Path) {
+    return std::filesystem::exists(Path);
+}
+
+}  // namespace quarzel::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quarzel::test {
+
+using TBytes = std::vector<unsigned char>;
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class TTempDir {
+  public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
+
+  private:
+    std::string FPath;
+};
+
+// Bytes that differ from their neighbours, so that a shifted or dropped byte shows.
+TBytes Pattern(std::size_t Size, unsigned Seed = 1);
+void WriteFile(const std::string& Path, const TBytes& Bytes);
+TBytes ReadFile(const std::string& Path);
+std::uint8_t Xor(const TBytes& Bytes);
+bool Exists(const std::string& Path);
+
+}  // namespace quarzel::test
