@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "TBlockPercent.h"
 #include "platform/FileSystem.h"
@@ -50,6 +51,26 @@ TFileSplitter::TFileSplitter(TComponent* AOwner)
     : TComponent(AOwner), FInfo("TFileSplitter 1.0.1"), FBuffer(new unsigned char[BufferSize]) {}
 
 TFileSplitter::~TFileSplitter() = default;
+
+template <class TOperation>
+auto TFileSplitter::Localized(const TOperation& Operation) -> decltype(Operation()) {
+    try {
+        return Operation();
+    } catch (const EStreamError& error) {
+        RaiseLocalized(error);
+    }
+}
+
+template <class TEvent, class... TArgs>
+bool TFileSplitter::Raise(const TEvent& Event, TArgs&&... Args) {
+    if (!Event) {
+        return false;
+    }
+    bool abort = false;
+    Event(std::forward<TArgs>(Args)..., abort);
+    FAborted = abort;
+    return abort;
+}
 
 void TFileSplitter::SetSourceFile(std::string Value) {
     FSourceFile = ExtractFileName(Value);
@@ -136,20 +157,32 @@ std::int64_t TFileSplitter::GetFileSize(const std::string& FileName) const {
 }
 
 bool TFileSplitter::Split() {
-    try {
-        return DoSplit();
-    } catch (const EStreamError& error) {
-        RaiseLocalized(error);
-    }
+    return Localized([this] { return DoSplit(); });
 }
 
 bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
-    const std::int64_t count = FSplitCount;
+    const std::int64_t length = CheckSplitInput();
+    TFileStream in(SourcePath(), fmOpenRead);
+    int blockPercent = 0;
+    for (int i = 0; i < FSplitCount; ++i) {
+        const std::int64_t dataLength =
+            i == FSplitCount - 1 ? length - (FSplitCount - 1) * FSplitSize : FSplitSize;
+        if (!SplitPart(in, i, dataLength, blockPercent)) {
+            if (in.IsOpen()) {
+                in.Close();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t TFileSplitter::CheckSplitInput() const {
     const std::string source = SourcePath();
-    if (count > MaxParts) {
-        throw Exception(Tr("Zu viele Dateien: ", "Too many files: ") + std::to_string(count) +
+    if (FSplitCount > MaxParts) {
+        throw Exception(Tr("Zu viele Dateien: ", "Too many files: ") + std::to_string(FSplitCount) +
                         " (max. 255).");
     }
     if (!ExDirectory(FDestDir)) {
@@ -166,7 +199,7 @@ bool TFileSplitter::DoSplit() {
         throw Exception(Tr("Die Quelldatei existiert nicht: \n", "The source file not exists: \n") +
                         source);
     }
-    if (count < 1) {
+    if (FSplitCount < 1) {
         throw Exception(Tr("Unbekannter Fehler.", "Unknown error."));
     }
     const auto entry = FindEntry(source);
@@ -175,74 +208,257 @@ bool TFileSplitter::DoSplit() {
                            "Unable to open the souce file: \n") +
                         source);
     }
-    const std::int64_t length = entry->Size;
     // The count was made when the properties were set; a part set cut from a source that has
     // changed since would not restore.
-    if (CountParts(length, FSplitSize) != count) {
+    if (CountParts(entry->Size, FSplitSize) != FSplitCount) {
         throw Exception(
             Tr("Die Quelldatei hat sich geändert: \n", "The source file has changed: \n") + source);
     }
-    TFileStream in(source, fmOpenRead);
-    const int parts = static_cast<int>(count);
-    int blockPercent = 0;
-    for (int i = 0; i < parts; ++i) {
-        const bool last = i == parts - 1;
-        if (!last && Raise(OnBeforeFileProgress, i, blockPercent)) {
-            in.Close();
-            return false;
-        }
-        const int filePercent = (i * 100 + 100) / parts;
-        const std::string name = PartName(FDestDir, i);
-        if (!WaitForMedium(i, name) || !WaitForSpace(i, name) ||
-            (FileExists(name) && Raise(OnFileExists, name)) || !CreatePartFile(name)) {
-            in.Close();
-            return false;
-        }
-        TFileStream part(name, fmOpenWrite);
-        if (i == 0) {
-            const auto countByte = static_cast<unsigned char>(parts);
-            part.Write(&countByte, 1);
-        }
-        const std::int64_t dataLength = last ? length - (count - 1) * FSplitSize : FSplitSize;
-        const bool stopped = (last && Raise(OnBeforeFileProgress, i, 0)) ||
-                             !CopyBlocks(in, &part, dataLength, FCheckSum, [&](int percent) {
-                                 part.Flush();
-                                 return Raise(OnBlockProgress, i, percent);
-                             });
-        if (stopped) {
-            part.Close();
-            in.Close();
-            return false;
-        }
-        blockPercent = dataLength >= BlockSize ? 100 : 0;
-        if (last) {
-            part.Write(&FCheckSum, 1);
-        }
-        part.Close();
-        if (last) {
-            in.Close();
-        }
-        if (Raise(OnBlockProgress, i, 100) || Raise(OnFileProgress, i, filePercent)) {
-            if (in.IsOpen()) {
-                in.Close();
-            }
+    return entry->Size;
+}
+
+bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent) {
+    const int parts = static_cast<int>(FSplitCount);
+    const bool last = No == parts - 1;
+    if (!last && Raise(OnBeforeFileProgress, No, BlockPercent)) {
+        return false;
+    }
+    const std::string name = PartName(FDestDir, No);
+    if (!WaitForMedium(No, name) || !WaitForSpace(No, name) ||
+        (FileExists(name) && Raise(OnFileExists, name))) {
+        return false;
+    }
+    CreateEmptyFile(name);
+    TFileStream part(name, fmOpenWrite);
+    if (No == 0) {
+        const auto countByte = static_cast<unsigned char>(parts);
+        part.Write(&countByte, 1);
+    }
+    const bool copied = !(last && Raise(OnBeforeFileProgress, No, 0)) &&
+                        CopyBlocks(In, &part, DataLength, &FCheckSum, [&](int percent) {
+                            part.Flush();
+                            return Raise(OnBlockProgress, No, percent);
+                        });
+    if (copied && last) {
+        part.Write(&FCheckSum, 1);
+    }
+    part.Close();
+    if (!copied) {
+        return false;
+    }
+    BlockPercent = DataLength >= BlockSize ? 100 : 0;
+    if (last) {
+        In.Close();
+    }
+    return !Raise(OnBlockProgress, No, 100) && !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
+}
+
+bool TFileSplitter::Unsplit() {
+    return Localized([this] { return DoUnsplit(); });
+}
+
+bool TFileSplitter::DoUnsplit() {
+    FAborted = false;
+    FCheckSum = 0;
+    FSplitCount = 1;
+    std::optional<TFileStream> restored;
+    bool done = true;
+    for (int i = 0; done && i < FSplitCount; ++i) {
+        done = RestorePart(i, restored);
+    }
+    if (restored) {
+        restored->Close();
+    }
+    return done;
+}
+
+bool TFileSplitter::RestorePart(int No, std::optional<TFileStream>& Restored) {
+    const std::string name = PartName(FSourceDir, No);
+    while (!FileExists(name)) {
+        if (AskForMissingPart(No, name)) {
             return false;
         }
     }
+    TFileStream part(name, fmOpenRead);
+    std::int64_t dataLength = part.Size();
+    if (No == 0) {
+        dataLength = ReadCountByte(part);
+        if (!OpenRestoredFile(Restored)) {
+            part.Close();
+            return false;
+        }
+    }
+    const bool last = No == FSplitCount - 1;
+    if (No > 0 && last) {
+        dataLength -= 1;
+    }
+    if (dataLength < 0) {
+        RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
+    }
+    const bool copied = CopyBlocks(part, &*Restored, dataLength, nullptr, [&](int percent) {
+        return Raise(OnBlockProgress, No, percent);
+    });
+    if (copied && last) {
+        ReadExactly(part, &FCheckSum, 1);
+    }
+    part.Close();
+    return copied && !Raise(OnBlockProgress, No, 100) &&
+           !Raise(OnFileProgress, No, static_cast<int>((No * 100 + 100) / FSplitCount));
+}
+
+std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
+    const std::int64_t size = Part.Size();
+    unsigned char count = 0;
+    if (Part.Read(&count, 1) != 1) {
+        RaiseDamaged(Part.FileName(), Tr("Die Datei ist leer.", "The file is empty."));
+    }
+    if (count == 0) {
+        RaiseDamaged(Part.FileName(),
+                     Tr("Die Anzahl der Teile ist 0.", "The number of parts is 0."));
+    }
+    FSplitCount = count;
+    // A set of one part carries its checksum byte at the end of part 000.
+    return count == 1 ? size - 2 : size - 1;
+}
+
+bool TFileSplitter::OpenRestoredFile(std::optional<TFileStream>& Restored) {
+    const std::string name = JoinPath(FDestDir, FBaseName);
+    if (FileExists(name) && Raise(OnFileExists, name)) {
+        return false;
+    }
+    CreateEmptyFile(name);
+    Restored.emplace(name, fmOpenWrite);
     return true;
+}
+
+bool TFileSplitter::AskForMissingPart(int No, const std::string& PartName) {
+    if (!FDiskRequest) {
+        return OnMissingFile
+                   ? Raise(OnMissingFile, No, PartName)
+                   : AskOkCancel(Tr("Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName,
+                                 Tr("Fehler", "Error"));
+    }
+    return OnNextDisk ? Raise(OnNextDisk, No, PartName)
+                      : AskOkCancel(InsertDiskText(No, PartName, "Please insert disk no "),
+                                    Tr("Bestätigung", ""));
 }
 
 bool TFileSplitter::WaitForMedium(int No, const std::string& PartName) {
     if (!FDiskRequest) {
         return true;
     }
-    if (OnNextDisk) {
-        return !Raise(OnNextDisk, No, PartName);
+    return !(OnNextDisk ? Raise(OnNextDisk, No, PartName)
+                        : AskOkCancel(InsertDiskText(No, PartName, "Please insert disk "),
+                                      Tr("Bestätigung", "Confirmation")));
+}
+
+std::string TFileSplitter::InsertDiskText(int No, const std::string& PartName,
+                                          const char* EnglishStart) const {
+    return Tr("Bitte legen Sie den Datenträger ", EnglishStart) + std::to_string(No + 1) + " / " +
+           std::to_string(FSplitCount) + Tr(" ein.\nDatei: ", ".\nFile: ") + PartName;
+}
+
+std::string TFileSplitter::FilesComplete() {
+    return Localized([this] { return DoFilesComplete(); });
+}
+
+std::string TFileSplitter::DoFilesComplete() const {
+    const std::string first = PartName(FSourceDir, 0);
+    if (!FindEntry(first)) {
+        return first;
     }
-    const std::string text = Tr("Bitte legen Sie den Datenträger ", "Please insert disk ") +
-                             std::to_string(No + 1) + " / " + std::to_string(FSplitCount) +
-                             Tr(" ein.\nDatei: ", ".\nFile: ") + PartName;
-    return !AskOkCancel(text, Tr("Bestätigung", "Confirmation"));
+    TFileStream part(first, fmOpenRead);
+    unsigned char count = 0;
+    const bool empty = part.Read(&count, 1) == 0;
+    part.Close();
+    if (empty) {
+        return first;
+    }
+    std::string missing;
+    for (int i = 1; i < count; ++i) {
+        const std::string name = PartName(FSourceDir, i);
+        if (!FindEntry(name)) {
+            missing += name + "\n";
+        }
+    }
+    return missing;
+}
+
+int TFileSplitter::GetExpectedFileCount() {
+    return Localized([this] {
+        const std::string first = PartName(FSourceDir, 0);
+        return FindEntry(first) ? ReadFirstByte(first) : -1;
+    });
+}
+
+int TFileSplitter::GetSplitCountByFirstFile(const std::string& firstFile) const {
+    if (!FileExists(firstFile)) {
+        return 0;
+    }
+    try {
+        return ReadFirstByte(firstFile);
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+int TFileSplitter::ReadFirstByte(const std::string& FileName) const {
+    TFileStream file(FileName, fmOpenRead);
+    unsigned char byte = 0;
+    // An empty part 000 promises no part at all.
+    const int result = file.Read(&byte, 1) == 1 ? byte : 0;
+    file.Close();
+    return result;
+}
+
+bool TFileSplitter::SumCheck() {
+    return Localized([this] { return DoSumCheck(); });
+}
+
+bool TFileSplitter::DoSumCheck() {
+    const std::string name = JoinPath(FDestDir, FBaseName);
+    if (!FileExists(name)) {
+        return false;
+    }
+    TFileStream file(name, fmOpenRead);
+    std::uint8_t sum = 0;
+    const bool finished = CopyBlocks(file, nullptr, file.Size(), &sum, [this](int percent) {
+        return Raise(OnSumCheckProgress, percent);
+    });
+    file.Close();
+    return finished && sum == FCheckSum;
+}
+
+std::int64_t TFileSplitter::CompareFiles(const std::string& first, const std::string& second) {
+    return Localized([&] { return DoCompareFiles(first, second); });
+}
+
+std::int64_t TFileSplitter::DoCompareFiles(const std::string& First, const std::string& Second) {
+    TFileStream one(First, fmOpenRead);
+    TFileStream two(Second, fmOpenRead);
+    const std::int64_t sizeOne = one.Size();
+    const std::int64_t sizeTwo = two.Size();
+    const std::int64_t common = std::min(sizeOne, sizeTwo);
+    unsigned char* const left = FBuffer.get();
+    unsigned char* const right = FBuffer.get() + BufferSize / 2;
+    std::int64_t offset = 0;
+    while (offset < common) {
+        const auto chunk =
+            static_cast<std::size_t>(std::min<std::int64_t>(common - offset, BufferSize / 2));
+        ReadExactly(one, left, chunk);
+        ReadExactly(two, right, chunk);
+        const auto differ = std::mismatch(left, left + chunk, right).first;
+        if (differ != left + chunk) {
+            offset += differ - left;
+            one.Close();
+            two.Close();
+            return offset;
+        }
+        offset += static_cast<std::int64_t>(chunk);
+    }
+    one.Close();
+    two.Close();
+    return sizeOne == sizeTwo ? -1 : common;
 }
 
 bool TFileSplitter::WaitForSpace(int No, const std::string& PartName) {
@@ -262,19 +478,8 @@ bool TFileSplitter::WaitForSpace(int No, const std::string& PartName) {
     }
 }
 
-bool TFileSplitter::CreatePartFile(const std::string& FileName) {
-    const int error = CreateEmptyFile(FileName);
-    if (error != 0) {
-        Application->ShowException(Exception(
-            Tr("Die Datei konnte nicht erstellt werden: \n", "Unable to create the file: \n") +
-            FileName + "\n" + SysErrorMessage(error)));
-        return false;
-    }
-    return true;
-}
-
 bool TFileSplitter::CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t Length,
-                               std::uint8_t& CheckSum, const std::function<bool(int)>& OnRise) {
+                               std::uint8_t* CheckSum, const std::function<bool(int)>& OnRise) {
     TBlockPercent percent(Length / BlockSize);
     while (!percent.Finished()) {
         MoveBytes(In, Out, percent.BlocksToNextRise() * BlockSize, CheckSum);
@@ -287,32 +492,18 @@ bool TFileSplitter::CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t L
 }
 
 void TFileSplitter::MoveBytes(TFileStream& In, TFileStream* Out, std::int64_t Length,
-                              std::uint8_t& CheckSum) {
+                              std::uint8_t* CheckSum) {
     while (Length > 0) {
         const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(Length, BufferSize));
-        if (In.Read(FBuffer.get(), chunk) != chunk) {
-            throw Exception(
-                Tr("Die Datei konnte nicht gelesen werden: \n", "Unable to read the file: \n") +
-                In.FileName() + "\n" +
-                Tr("Die Datei ist kürzer als erwartet.", "The file is shorter than expected."));
+        ReadExactly(In, FBuffer.get(), chunk);
+        if (CheckSum != nullptr) {
+            *CheckSum ^= XorBytes(FBuffer.get(), chunk);
         }
-        CheckSum ^= XorBytes(FBuffer.get(), chunk);
         if (Out != nullptr) {
             Out->Write(FBuffer.get(), chunk);
         }
         Length -= static_cast<std::int64_t>(chunk);
     }
-}
-
-template <class TEvent, class... TArgs>
-bool TFileSplitter::Raise(const TEvent& Event, TArgs&&... Args) {
-    if (!Event) {
-        return false;
-    }
-    bool abort = false;
-    Event(std::forward<TArgs>(Args)..., abort);
-    FAborted = abort;
-    return abort;
 }
 
 bool TFileSplitter::AskOkCancel(const std::string& Text, const std::string& Caption) {
@@ -331,21 +522,46 @@ const char* TFileSplitter::Tr(const char* German, const char* English) const {
 
 void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {
     const std::string detail = Error.FileName() + "\n" + SysErrorMessage(Error.ErrorCode());
+    const auto file = Error.FileName();
+    const int code = Error.ErrorCode();
     if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
         throw EFOpenError(
             Tr("Die Datei konnte nicht geöffnet werden: \n", "Unable to open the file: \n") +
                 detail,
-            Error.FileName(), Error.ErrorCode());
+            file, code);
+    }
+    if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
+        throw EFCreateError(
+            Tr("Die Datei konnte nicht erstellt werden: \n", "Unable to create the file: \n") +
+                detail,
+            file, code);
     }
     if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
         throw EReadError(
             Tr("Die Datei konnte nicht gelesen werden: \n", "Unable to read the file: \n") + detail,
-            Error.FileName(), Error.ErrorCode());
+            file, code);
     }
     throw EWriteError(
         Tr("Die Datei konnte nicht geschrieben werden: \n", "Unable to write the file: \n") +
             detail,
-        Error.FileName(), Error.ErrorCode());
+        file, code);
+}
+
+void TFileSplitter::RaiseDamaged(const std::string& PartName, const char* Reason) const {
+    throw Exception(Tr("Die Teildatei ist beschädigt: \n", "The part file is damaged: \n") +
+                    PartName + "\n" + Reason);
+}
+
+void TFileSplitter::RaiseShortRead(const std::string& FileName) const {
+    throw Exception(Tr("Die Datei konnte nicht gelesen werden: \n", "Unable to read the file: \n") +
+                    FileName + "\n" +
+                    Tr("Die Datei ist kürzer als erwartet.", "The file is shorter than expected."));
+}
+
+void TFileSplitter::ReadExactly(TFileStream& In, void* Buffer, std::size_t Count) const {
+    if (In.Read(Buffer, Count) != Count) {
+        RaiseShortRead(In.FileName());
+    }
 }
 
 std::string TFileSplitter::SourcePath() const {

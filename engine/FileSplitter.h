@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/TComponent.h"
+#include "platform/TFileStream.h"
 
 namespace quarzel {
 
-class TFileStream;
 class EStreamError;
 class TBlockPercent;
 
@@ -62,6 +63,15 @@ class TFileSplitter : public TComponent {
     bool Aborted() const { return FAborted; }
 
     bool Split();
+    bool Unsplit();
+    // The part files of the set named by SourceFile that are missing, each followed by "\n";
+    // part 000 alone, without "\n", when it is missing or empty.
+    std::string FilesComplete();
+    int GetExpectedFileCount();
+    int GetSplitCountByFirstFile(const std::string& firstFile) const;
+    bool SumCheck();
+    // -1 for equal files, else the offset of the first difference or the shorter length.
+    std::int64_t CompareFiles(const std::string& first, const std::string& second);
 
     void CalcSplitCount();
     static std::string GetNumString(int n);
@@ -73,19 +83,39 @@ class TFileSplitter : public TComponent {
     std::int64_t GetFileSize(const std::string& FileName) const;
 
   private:
-    bool DoSplit();
-    bool WaitForMedium(int No, const std::string& PartName);
-    bool WaitForSpace(int No, const std::string& PartName);
-    bool CreatePartFile(const std::string& FileName);
-    bool CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t& CheckSum,
-                    const std::function<bool(int)>& OnRise);
-    void MoveBytes(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t& CheckSum);
-
+    template <class TOperation>
+    auto Localized(const TOperation& Operation) -> decltype(Operation());
     template <class TEvent, class... TArgs>
     bool Raise(const TEvent& Event, TArgs&&... Args);
+
+    bool DoSplit();
+    std::int64_t CheckSplitInput() const;
+    bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
+    bool WaitForMedium(int No, const std::string& PartName);
+    bool WaitForSpace(int No, const std::string& PartName);
+    bool DoUnsplit();
+    bool RestorePart(int No, std::optional<TFileStream>& Restored);
+    std::int64_t ReadCountByte(TFileStream& Part);
+    bool OpenRestoredFile(std::optional<TFileStream>& Restored);
+    bool AskForMissingPart(int No, const std::string& PartName);
+    std::string InsertDiskText(int No, const std::string& PartName, const char* EnglishStart) const;
+    std::string DoFilesComplete() const;
+    int ReadFirstByte(const std::string& FileName) const;
+    bool DoSumCheck();
+    std::int64_t DoCompareFiles(const std::string& First, const std::string& Second);
+
+    // Copies Length bytes in 4096-byte blocks, calling OnRise where the block percent rises;
+    // false when OnRise asks to stop. Out may be null (only read), CheckSum too.
+    bool CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t* CheckSum,
+                    const std::function<bool(int)>& OnRise);
+    void MoveBytes(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t* CheckSum);
+    void ReadExactly(TFileStream& In, void* Buffer, std::size_t Count) const;
+
     bool AskOkCancel(const std::string& Text, const std::string& Caption);
     const char* Tr(const char* German, const char* English) const;
     [[noreturn]] void RaiseLocalized(const EStreamError& Error) const;
+    [[noreturn]] void RaiseDamaged(const std::string& PartName, const char* Reason) const;
+    [[noreturn]] void RaiseShortRead(const std::string& FileName) const;
     std::string SourcePath() const;
     std::string PartName(const std::string& Dir, int No) const;
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Paths.h"
+#include "StreamErrors.h"
 #include "TMountTable.h"
 
 namespace quarzel {
@@ -32,12 +33,11 @@ bool DirectoryExists(const std::string& Path) {
     return entry && entry->IsDirectory;
 }
 
-int CreateEmptyFile(const std::string& Path) {
+void CreateEmptyFile(const std::string& Path) {
     std::FILE* file = std::fopen(Path.c_str(), "w");
-    if (file == nullptr) {
-        return errno;
+    if (file == nullptr || std::fclose(file) != 0) {
+        throw EFCreateError(Path, errno);
     }
-    return std::fclose(file) == 0 ? 0 : errno;
 }
 
 std::string ExistingAncestor(const std::string& Path) {

@@ -27,8 +27,8 @@ std::optional<TDirEntry> FindEntry(const std::string& Path);
 bool FileExists(const std::string& Path);
 // An entry exists and is a directory.
 bool DirectoryExists(const std::string& Path);
-// Creates Path empty or cuts an existing file to length 0; returns 0 or the errno.
-int CreateEmptyFile(const std::string& Path);
+// Creates Path empty or cuts an existing file to length 0; raises EFCreateError.
+void CreateEmptyFile(const std::string& Path);
 // The nearest part of Path, itself included, that exists; "" when none does.
 std::string ExistingAncestor(const std::string& Path);
 // The type of the file system that holds Path, from the mount table.

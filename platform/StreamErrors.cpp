@@ -14,6 +14,10 @@ EFOpenError::EFOpenError(const std::string& FileName, int ErrorCode)
     : EStreamError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(ErrorCode), FileName,
                    ErrorCode) {}
 
+EFCreateError::EFCreateError(const std::string& FileName, int ErrorCode)
+    : EStreamError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(ErrorCode),
+                   FileName, ErrorCode) {}
+
 EReadError::EReadError(const std::string& FileName, int ErrorCode)
     : EStreamError("Cannot read file \"" + FileName + "\". " + SysErrorMessage(ErrorCode), FileName,
                    ErrorCode) {}

@@ -26,6 +26,12 @@ class EFOpenError : public EStreamError {
     EFOpenError(const std::string& FileName, int ErrorCode);
 };
 
+class EFCreateError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    EFCreateError(const std::string& FileName, int ErrorCode);
+};
+
 class EReadError : public EStreamError {
   public:
     using EStreamError::EStreamError;

@@ -18,8 +18,16 @@ TFileStream::TFileStream(std::string FileName, TFileMode Mode)
     if (FHandle < 0) {
         throw EFOpenError(FFileName, errno);
     }
-    if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(FHandle, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;  // a directory is no file stream, also where the system would read it
+    } else if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         ::close(FHandle);
         FHandle = -1;
         throw EFOpenError(FFileName, error);

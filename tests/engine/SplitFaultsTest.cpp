@@ -68,15 +68,23 @@ TEST_F(TSplitFaults, UnopenableSourcePassesTheOpenErrorOut) {
     EXPECT_TRUE(std::filesystem::is_empty(DestDir));
 }
 
-TEST_F(TSplitFaults, UncreatablePartIsShownAndStopsTheRun) {
+TEST_F(TSplitFaults, UncreatablePartIsAnError) {
     UseSource(Pattern(2000), 1000);
-    std::filesystem::create_directory(Part(1));  // a directory cannot be opened for writing
-    EXPECT_FALSE(Splitter.Split());
-    EXPECT_FALSE(Splitter.Aborted());
-    ASSERT_EQ(App.Exceptions().size(), 1u);
-    EXPECT_EQ(App.Exceptions()[0],
-              "Die Datei konnte nicht erstellt werden: \n" + Part(1) + "\nIs a directory");
-    EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);
+    std::filesystem::create_directory(Part(1));  // a directory cannot be cut to length 0
+    for (const auto language : {lanDE, lanEN}) {
+        Splitter.SetLanguage(language);
+        try {
+            Splitter.Split();
+            FAIL() << "a part was written over a directory";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (language == lanDE ? "Die Datei konnte nicht erstellt werden: \n"
+                                         : "Unable to create the file: \n") +
+                          Part(1) + "\nIs a directory");
+        }
+        EXPECT_FALSE(Splitter.Aborted());
+        EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);
+    }
 }
 
 // A small tmpfs of our own, so that the disk fills for real.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/StreamErrors.h"
 #include "support/TestFiles.h"
 
 namespace quarzel {
@@ -30,12 +31,18 @@ TEST(FileSystem, LooksUpEntriesWithoutOpening) {
 
 TEST(FileSystem, CreateEmptyFileCreatesAndTruncates) {
     TTempDir dir;
-    EXPECT_EQ(CreateEmptyFile(dir / "new"), 0);
+    CreateEmptyFile(dir / "new");
     EXPECT_EQ(FindEntry(dir / "new")->Size, 0);
     test::WriteFile(dir / "old", test::Pattern(500));
-    EXPECT_EQ(CreateEmptyFile(dir / "old"), 0);
+    CreateEmptyFile(dir / "old");
     EXPECT_EQ(FindEntry(dir / "old")->Size, 0);
-    EXPECT_EQ(CreateEmptyFile(dir / "no/such/dir"), ENOENT);
+    try {
+        CreateEmptyFile(dir / "no/such/dir");
+        FAIL() << "created a file in a missing directory";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+        EXPECT_EQ(e.FileName(), dir / "no/such/dir");
+    }
 }
 
 TEST(FileSystem, ExistingAncestorWalksUp) {

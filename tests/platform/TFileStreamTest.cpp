@@ -84,11 +84,14 @@ TEST(TFileStream, FullDeviceRefusesTheWrite) {
     }
 }
 
-TEST(TFileStream, ReadOfADirectoryFails) {
+TEST(TFileStream, DirectoryIsNoStream) {
     TTempDir dir;
-    TFileStream in(dir.Path(), fmOpenRead);
-    unsigned char byte;
-    EXPECT_THROW(in.Read(&byte, 1), EReadError);
+    try {
+        TFileStream in(dir.Path(), fmOpenRead);
+        FAIL() << "opened a directory";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.ErrorCode(), EISDIR);
+    }
 }
 
 }  // namespace
