@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "SplitterFixture.h"
 #include "platform/StreamErrors.h"
+#include "support/TTmpfs.h"
 
 namespace quarzel::test {
 namespace {
@@ -87,49 +84,30 @@ TEST_F(TSplitFaults, UncreatablePartIsAnError) {
     }
 }
 
-// A small tmpfs of our own, so that the disk fills for real.
 class TFullDisk : public TSplitterTest {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (!Disk.Mounted()) {
+            GTEST_SKIP() << Disk.SkipReason();
         }
-        Mount = Dir / "media";
-        std::filesystem::create_directory(Mount);
-        if (::mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=256k") != 0) {
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        }
-        Mounted = true;
-        DestDir = Mount;
-    }
-    void TearDown() override {
-        if (Mounted) {
-            ::umount2(Mount.c_str(), MNT_DETACH);
-        }
-        TSplitterTest::TearDown();
-    }
-    std::int64_t Free() const {
-        struct statvfs info {};
-        ::statvfs(Mount.c_str(), &info);
-        return static_cast<std::int64_t>(info.f_bavail * info.f_frsize);
+        DestDir = Disk.Path();
     }
 
-    std::string Mount;
-    bool Mounted = false;
+    TTmpfs Disk{Dir / "media", "256k"};
 };
 
 TEST_F(TFullDisk, HandlerMakesRoomAndTheRunCompletes) {
     const TBytes source = Pattern(3 * 65536);
     UseSource(source, 65536);
-    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 16384)));
-    const std::int64_t missing = 65536 - Free();
+    Disk.FillUpTo(16384);
+    const std::int64_t missing = 65536 - 16384;
     std::vector<std::int64_t> asked;
     Splitter.OnNoDiskSpace = [&](int no, const std::string& filename, std::int64_t reqSpace,
                                  bool&) {
         asked.push_back(reqSpace);
         EXPECT_EQ(no, 0);
         EXPECT_EQ(filename, Part(0));
-        std::filesystem::remove(Mount + "/filler");
+        std::filesystem::remove(Disk.Path() + "/filler");
     };
     ASSERT_TRUE(Splitter.Split());
     EXPECT_EQ(asked, std::vector<std::int64_t>{missing});
@@ -138,7 +116,7 @@ TEST_F(TFullDisk, HandlerMakesRoomAndTheRunCompletes) {
 
 TEST_F(TFullDisk, NoSpaceBoxAsksAgainUntilCancelled) {
     UseSource(Pattern(1000), 65536);
-    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 16384)));
+    Disk.FillUpTo(16384);
     for (const auto language : {lanDE, lanEN}) {
         TScriptedApplication app;
         Splitter.SetLanguage(language);
@@ -160,8 +138,7 @@ TEST_F(TFullDisk, NoSpaceBoxAsksAgainUntilCancelled) {
 // split size free the medium fills during the copy, and that must not pass unnoticed.
 TEST_F(TFullDisk, MediumFillingDuringTheCopyIsAWriteError) {
     UseSource(Pattern(2 * 65536), 65536);
-    WriteFile(Mount + "/filler", Pattern(static_cast<std::size_t>(Free() - 65536)));
-    ASSERT_EQ(Free(), 65536);
+    Disk.FillUpTo(65536);
     try {
         Splitter.Split();
         FAIL() << "a full medium passed";

@@ -46,9 +46,11 @@ bool TEventLog::Note(const std::string& Event) {
     return Event == AbortOn;
 }
 
-TSplitterTest::TSplitterTest() : SourceDir(Dir / "src"), DestDir(Dir / "dest") {
+TSplitterTest::TSplitterTest()
+    : SourceDir(Dir / "src"), DestDir(Dir / "dest"), RestoreDir(Dir / "restored") {
     std::filesystem::create_directory(SourceDir);
     std::filesystem::create_directory(DestDir);
+    std::filesystem::create_directory(RestoreDir);
 }
 
 void TSplitterTest::TearDown() {
@@ -63,6 +65,17 @@ void TSplitterTest::UseSource(const TBytes& Bytes, std::int64_t SplitSize,
     Splitter.SetSplitSize(SplitSize);
     Splitter.SetSourceFile(JoinPath(SourceDir, Name));
     Splitter.SetDestDir(DestDir);
+}
+
+void TSplitterTest::MakePartSet(const TBytes& Bytes, std::int64_t SplitSize) {
+    UseSource(Bytes, SplitSize);
+    ASSERT_TRUE(Splitter.Split());
+    Splitter.SetSourceFile(JoinPath(DestDir, BaseName));
+    Splitter.SetDestDir(RestoreDir);
+}
+
+std::string TSplitterTest::Restored() const {
+    return JoinPath(RestoreDir, BaseName);
 }
 
 std::string TSplitterTest::Part(int No) const {

@@ -40,6 +40,10 @@ class TSplitterTest : public ::testing::Test {
     void UseSource(const TBytes& Bytes, std::int64_t SplitSize,
                    const std::string& Name = "data.bin");
     std::string Part(int No) const;
+    // Splits Bytes into DestDir and points the splitter at that set, to be restored into
+    // RestoreDir.
+    void MakePartSet(const TBytes& Bytes, std::int64_t SplitSize);
+    std::string Restored() const;
     // Every part of the set on disk, with the count and checksum bytes, holds exactly what
     // splitting Source at SplitSize must give.
     void ExpectPartSet(const TBytes& Source, std::int64_t SplitSize) const;
@@ -47,6 +51,7 @@ class TSplitterTest : public ::testing::Test {
     TTempDir Dir;
     std::string SourceDir;
     std::string DestDir;
+    std::string RestoreDir;
     std::string BaseName = "data.bin";
     TScriptedApplication App;
     TFileSplitter Splitter;

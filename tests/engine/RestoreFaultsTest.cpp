@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SplitterFixture.h"
+#include "platform/StreamErrors.h"
+#include "support/TTmpfs.h"
+
+namespace quarzel::test {
+namespace {
+
+using TRestoreFaults = TSplitterTest;
+
+std::string UnsplitError(TFileSplitter& Splitter) {
+    try {
+        return Splitter.Unsplit() ? "(true)" : "(false)";
+    } catch (const Exception& e) {
+        return e.what();
+    }
+}
+
+TEST_F(TRestoreFaults, DamagedSetsAreRefusedNamingThePart) {
+    const struct {
+        std::string Name;
+        std::vector<TBytes> Parts;
+        int Damaged;  // the part named in the message
+        std::string German;
+        std::string English;
+    } cases[] = {
+        {"count byte 0",
+         {{0, 1, 2, 3}},
+         0,
+         "Die Anzahl der Teile ist 0.",
+         "The number of parts is 0."},
+        {"empty part 000", {{}}, 0, "Die Datei ist leer.", "The file is empty."},
+        {"single part without checksum byte",
+         {{1}},
+         0,
+         "Die Datei ist zu kurz.",
+         "The file is too short."},
+        {"last part without checksum byte",
+         {{2, 7, 7}, {}},
+         1,
+         "Die Datei ist zu kurz.",
+         "The file is too short."},
+        {"last of three without checksum byte",
+         {{3, 7}, {8}, {}},
+         2,
+         "Die Datei ist zu kurz.",
+         "The file is too short."},
+    };
+    Splitter.SetSourceFile(DestDir + "/data.bin");
+    Splitter.SetDestDir(RestoreDir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
+        for (std::size_t i = 0; i < c.Parts.size(); ++i) {
+            WriteFile(Part(static_cast<int>(i)), c.Parts[i]);
+        }
+        for (const auto language : {lanDE, lanEN}) {
+            Splitter.SetLanguage(language);
+            const bool de = language == lanDE;
+            EXPECT_EQ(UnsplitError(Splitter),
+                      (de ? "Die Teildatei ist beschädigt: \n" : "The part file is damaged: \n") +
+                          Part(c.Damaged) + "\n" + (de ? c.German : c.English));
+        }
+    }
+}
+
+TEST_F(TRestoreFaults, PartShrinkingDuringTheCopyIsAReadError) {
+    MakePartSet(Pattern(3 * 12288), 12288);
+    Log.OnEvent = [&](const std::string& event) {
+        if (event == "Block 1 33") {
+            std::filesystem::resize_file(Part(1), 5000);
+        }
+    };
+    Log.Attach(Splitter);
+    Splitter.SetLanguage(lanEN);
+    EXPECT_EQ(UnsplitError(Splitter),
+              "Unable to read the file: \n" + Part(1) + "\nThe file is shorter than expected.");
+}
+
+TEST_F(TRestoreFaults, HeldPartPassesTheOpenErrorOut) {
+    MakePartSet(Pattern(3000), 1000);
+    const TFileStream holder(Part(1), fmOpenRead);
+    try {
+        Splitter.Unsplit();
+        FAIL() << "a held part was opened";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht geöffnet werden: \n" + Part(1) +
+                                             "\nResource temporarily unavailable");
+    }
+    EXPECT_EQ(ReadFile(Restored()), Pattern(1000));
+}
+
+TEST_F(TRestoreFaults, MissingDestinationIsACreateError) {
+    MakePartSet(Pattern(3000), 1000);
+    Splitter.SetDestDir(Dir / "missing");
+    Splitter.SetLanguage(lanEN);
+    EXPECT_EQ(UnsplitError(Splitter), "Unable to create the file: \n" + (Dir / "missing") +
+                                          "/data.bin\nNo such file or directory");
+}
+
+TEST_F(TRestoreFaults, FullDiskIsAWriteErrorNeverSuccess) {
+    const TTmpfs disk(Dir / "media", "256k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    MakePartSet(Pattern(400 * 1024), 100 * 1024);
+    Splitter.SetDestDir(disk.Path());
+    for (const auto language : {lanDE, lanEN}) {
+        Splitter.SetLanguage(language);
+        EXPECT_EQ(UnsplitError(Splitter),
+                  (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
+                                     : "Unable to write the file: \n") +
+                      disk.Path() + "/data.bin\nNo space left on device");
+    }
+}
+
+}  // namespace
+}  // namespace quarzel::test
