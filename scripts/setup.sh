@@ -9,7 +9,7 @@ mode=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev
+packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev qt6-qpa-plugins libgl-dev
           fonts-liberation xvfb xauth)
 
 install_missing() {
