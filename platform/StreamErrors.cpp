@@ -4,6 +4,15 @@
 
 namespace quarzel {
 
+namespace {
+
+std::string Describe(const char* Verb, const std::string& FileName, int ErrorCode) {
+    return std::string("Cannot ") + Verb + " file \"" + FileName + "\". " +
+           SysErrorMessage(ErrorCode);
+}
+
+}  // namespace
+
 std::string SysErrorMessage(int ErrorCode) {
     char buffer[256];
     // GNU strerror_r may return a static string instead of filling the buffer.
@@ -11,19 +20,15 @@ std::string SysErrorMessage(int ErrorCode) {
 }
 
 EFOpenError::EFOpenError(const std::string& FileName, int ErrorCode)
-    : EStreamError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(ErrorCode), FileName,
-                   ErrorCode) {}
+    : EStreamError(Describe("open", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EFCreateError::EFCreateError(const std::string& FileName, int ErrorCode)
-    : EStreamError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(ErrorCode),
-                   FileName, ErrorCode) {}
+    : EStreamError(Describe("create", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EReadError::EReadError(const std::string& FileName, int ErrorCode)
-    : EStreamError("Cannot read file \"" + FileName + "\". " + SysErrorMessage(ErrorCode), FileName,
-                   ErrorCode) {}
+    : EStreamError(Describe("read", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EWriteError::EWriteError(const std::string& FileName, int ErrorCode)
-    : EStreamError("Cannot write file \"" + FileName + "\". " + SysErrorMessage(ErrorCode),
-                   FileName, ErrorCode) {}
+    : EStreamError(Describe("write", FileName, ErrorCode), FileName, ErrorCode) {}
 
 }  // namespace quarzel
