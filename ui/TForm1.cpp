@@ -138,7 +138,7 @@ QPlainTextEdit* PlaceMemo(QWidget* Parent, std::span<const char* const> Lines) {
     auto* memo = Place<QPlainTextEdit>(Parent, 168, 3, 242, 206);
     memo->setFocusPolicy(Qt::ClickFocus);
     memo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    // Like the designed memo: no scroll bars, and a narrow margin so that every line fits.
+    // No scroll bars, and a narrow margin, so that every help line fits the fixed memo.
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->document()->setDocumentMargin(2);
