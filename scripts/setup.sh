@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev qt6-qpa-plugins libgl-dev
-          fonts-liberation xvfb xauth)
+          qt6-translations-l10n fonts-liberation xvfb xauth)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,214 @@
+#include "TIniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include "StreamErrors.h"
+
+namespace quarzel {
+
+namespace {
+
+// Values are read into a buffer of this size, terminator included.
+constexpr std::size_t ReadBufferSize = 2048;
+
+std::string_view Trim(std::string_view Text) {
+    const auto first = Text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = Text.find_last_not_of(" \t\r");
+    return Text.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view A, std::string_view B) {
+    return std::ranges::equal(A, B, [](char X, char Y) {
+        const auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
+        return lower(X) == lower(Y);
+    });
+}
+
+// The name of a "[Section]" line.
+std::optional<std::string_view> SectionOf(std::string_view Line) {
+    const std::string_view text = Trim(Line);
+    const auto close = text.find(']');
+    if (!text.starts_with('[') || close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(text.substr(1, close - 1));
+}
+
+bool IsKeyLine(std::string_view Line, std::string_view Ident) {
+    const auto equals = Line.find('=');
+    return equals != std::string_view::npos && SameName(Trim(Line.substr(0, equals)), Ident);
+}
+
+std::string ValueOf(std::string_view Line) {
+    std::string_view value = Trim(Line.substr(Line.find('=') + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value.substr(0, ReadBufferSize - 1));
+}
+
+// The index of the first line of Section, or Lines.size() when it is missing.
+std::size_t FindSection(const std::vector<std::string>& Lines, std::string_view Section) {
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        const auto name = SectionOf(Lines[i]);
+        if (name && SameName(*name, Section)) {
+            return i;
+        }
+    }
+    return Lines.size();
+}
+
+bool WriteAll(int Fd, const std::string& Text) {
+    std::size_t done = 0;
+    while (done < Text.size()) {
+        const ssize_t written = ::write(Fd, Text.data() + done, Text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Reads the whole file into Text; 0 or the errno.
+int ReadText(const std::string& Path, std::string& Text) {
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (count < 0 && errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (count > 0) {
+            Text.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(fd);
+    return 0;
+}
+
+// Gives the new file the mode of the one it replaces, then writes it through to the disk.
+int FillTemporary(int Fd, const std::string& Path, const std::string& Text) {
+    struct stat existing {};
+    if (::stat(Path.c_str(), &existing) == 0 && ::fchmod(Fd, existing.st_mode & 07777) != 0) {
+        return errno;
+    }
+    if (!WriteAll(Fd, Text) || ::fdatasync(Fd) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// Writes Text to a temporary file beside Path and renames it over Path; 0 or the errno.
+int ReplaceFile(const std::string& Path, const std::string& Text) {
+    // A process never writes twice at once, so its id makes the temporary name its own.
+    const std::string temporary = Path + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = FillTemporary(fd, Path, Text);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temporary.c_str(), Path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+    }
+    return error;
+}
+
+}  // namespace
+
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& Default) const {
+    const std::vector<std::string> lines = ReadLines();
+    for (std::size_t i = FindSection(lines, Section) + 1; i < lines.size(); ++i) {
+        if (SectionOf(lines[i])) {
+            break;
+        }
+        if (IsKeyLine(lines[i], Ident)) {
+            return ValueOf(lines[i]);
+        }
+    }
+    return Default;
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
+                           const std::string& Value) {
+    std::vector<std::string> lines = ReadLines();
+    const std::string entry = Ident + "=" + Value;
+    const std::size_t section = FindSection(lines, Section);
+    if (section == lines.size()) {
+        lines.push_back("[" + Section + "]");
+        lines.push_back(entry);
+        WriteLines(lines);
+        return;
+    }
+    // A new key goes after the section's last non-blank line, before any blank separator.
+    std::size_t insertAt = section + 1;
+    for (std::size_t i = section + 1; i < lines.size() && !SectionOf(lines[i]); ++i) {
+        if (IsKeyLine(lines[i], Ident)) {
+            lines[i] = entry;
+            WriteLines(lines);
+            return;
+        }
+        if (!Trim(lines[i]).empty()) {
+            insertAt = i + 1;
+        }
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    WriteLines(lines);
+}
+
+std::vector<std::string> TIniFile::ReadLines() const {
+    std::string text;
+    if (const int error = ReadText(FFileName, text); error != 0 && error != ENOENT) {
+        throw EReadError(FFileName, error);
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+void TIniFile::WriteLines(const std::vector<std::string>& Lines) const {
+    std::string text;
+    for (const auto& line : Lines) {
+        text += line;
+        text += '\n';
+    }
+    if (const int error = ReplaceFile(FFileName, text); error != 0) {
+        throw EWriteError(FFileName, error);
+    }
+}
+
+}  // namespace quarzel

@@ -1,0 +1,151 @@
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "UiSupport.h"
+#include "platform/TScriptedApplication.h"
+
+using namespace quarzel;
+using quarzel::test::MakeForm;
+
+namespace {
+
+QByteArray ReadAll(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& Path, const QByteArray& Text) {
+    QFile file(Path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(Text), Text.size());
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void onlyTheSwitchReadsAndWrites_data();
+    void onlyTheSwitchReadsAndWrites();
+    void storedSplitSize_data();
+    void storedSplitSize();
+    void missingFileIsCreatedAtClose();
+    void closeKeepsOtherSectionsAndKeys();
+    void writeFailureIsShownAndTheWindowCloses();
+};
+
+void SettingsTest::onlyTheSwitchReadsAndWrites_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("c") << QStringList{"c"} << true;
+    QTest::newRow("c and more") << QStringList{"c", "x"} << true;
+    QTest::newRow("C") << QStringList{"C"} << false;
+    QTest::newRow("/c") << QStringList{"/c"} << false;
+    QTest::newRow("-c") << QStringList{"-c"} << false;
+    QTest::newRow("cc") << QStringList{"cc"} << false;
+    QTest::newRow("c second") << QStringList{"x", "c"} << false;
+    QTest::newRow("none") << QStringList{} << false;
+}
+
+void SettingsTest::onlyTheSwitchReadsAndWrites() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, used);
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    const QByteArray stored = "[Config]\nSource=/data/a.mp3\nDestination=/mnt\nSplitSize=700\n";
+    WriteAll(ini, stored);
+    std::vector<std::string> arguments;
+    for (const QString& arg : args) {
+        arguments.push_back(arg.toStdString());
+    }
+    auto form = MakeForm("C", ini.toStdString(), arguments);
+    QCOMPARE(form->SourceE->text(), QString(used ? "/data/a.mp3" : ""));
+    QCOMPARE(form->DestE->text(), QString(used ? "/mnt" : ""));
+    QCOMPARE(form->SplitSizeE->text(), QString(used ? "700" : "1440"));
+    form->SourceE->setText("/data/b.mp3");
+    form->close();
+    QCOMPARE(ReadAll(ini), used ? QByteArray(stored).replace("a.mp3", "b.mp3") : stored);
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
+}
+
+void SettingsTest::storedSplitSize_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("engine");
+    QTest::newRow("0") << QByteArray("SplitSize=0") << "1380" << 0;
+    QTest::newRow("-3") << QByteArray("SplitSize=-3") << "1380" << 0;
+    QTest::newRow("abc") << QByteArray("SplitSize=abc") << "1380" << 0;
+    QTest::newRow("empty") << QByteArray("SplitSize=") << "1380" << 0;
+    QTest::newRow("missing key") << QByteArray() << "1380" << 1380;
+    QTest::newRow("$400 kept") << QByteArray("SplitSize=$400") << "$400" << 1024;
+    QTest::newRow("blanks dropped") << QByteArray("SplitSize=  720  ") << "720" << 720;
+}
+
+void SettingsTest::storedSplitSize() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(int, engine);
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    WriteAll(ini, "[Config]\n" + line + "\n");
+    const auto form = MakeForm("C", ini.toStdString(), {"c"});
+    QCOMPARE(form->SplitSizeE->text(), shown);
+    QCOMPARE(form->Splitter.SplitSizeK(), engine);
+    QVERIFY(app.Unexpected().empty());
+}
+
+void SettingsTest::missingFileIsCreatedAtClose() {
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    QVERIFY(!QFile::exists(ini));
+    QCOMPARE(form->SourceE->text(), QString());
+    QCOMPARE(form->DestE->text(), QString());
+    QCOMPARE(form->SplitSizeE->text(), QString("1380"));
+    form->SourceE->setText("/home/ü/quarzel.mp3");
+    form->DestE->setText("/media/stick");
+    form->SplitSizeE->setText("1,5");
+    form->close();
+    QCOMPARE(ReadAll(ini),
+             QByteArray("[Config]\nSource=/home/ü/quarzel.mp3\nDestination=/media/stick\n"
+                        "SplitSize=1,5\n"));
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
+}
+
+void SettingsTest::closeKeepsOtherSectionsAndKeys() {
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    WriteAll(ini, "; mine\n[Window]\nLeft=3\n\n[config]\nSplitSize=\"800\"\nExtra=yes\n");
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    QCOMPARE(form->SplitSizeE->text(), QString("800"));
+    form->close();
+    QCOMPARE(ReadAll(ini), QByteArray("; mine\n[Window]\nLeft=3\n\n[config]\nSplitSize=800\n"
+                                      "Extra=yes\nSource=\nDestination=\n"));
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
+}
+
+void SettingsTest::writeFailureIsShownAndTheWindowCloses() {
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    // A folder that is gone refuses the write even to root, unlike a read-only one.
+    const QString ini = dir.filePath("gone/Quarzel.ini");
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    const std::vector<std::string> expected = {"Cannot write file \"" + ini.toStdString() +
+                                               "\". No such file or directory"};
+    QCOMPARE(app.Exceptions(), expected);
+    QVERIFY(app.Unexpected().empty());
+}
+
+QTEST_MAIN(SettingsTest)
+#include "SettingsTest.moc"

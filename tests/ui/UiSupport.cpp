@@ -1,0 +1,32 @@
+#include "UiSupport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace quarzel::test {
+
+std::unique_ptr<TForm1> MakeForm(const char* Locale, const std::string& IniFileName,
+                                 std::vector<std::string> Args) {
+    qputenv("LC_ALL", Locale);
+    return std::make_unique<TForm1>(IniFileName, std::move(Args));
+}
+
+void OnNextModal(std::function<void(QWidget*)> Act) {
+    // Polls, since the modal window opens only after the call that opens it has started.
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Act = std::move(Act)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            Act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+QStringList Lines(const QPlainTextEdit* Memo) {
+    return Memo->toPlainText().split('\n');
+}
+
+}  // namespace quarzel::test

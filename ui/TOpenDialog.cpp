@@ -1,0 +1,62 @@
+#include "TOpenDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace quarzel {
+
+namespace {
+
+QString ConvertMasks(const QString& Masks) {
+    QStringList patterns;
+    for (const QString& mask : Masks.split(';', Qt::SkipEmptyParts)) {
+        const QString pattern = mask.trimmed();
+        patterns << (pattern == "*.*" ? QString("*") : pattern);
+    }
+    return patterns.join(' ');
+}
+
+// Qt takes the patterns from the parentheses that end a filter's text, so the description's
+// own "(...)" gives way to the converted masks.
+QString ConvertPair(QString Description, const QString& Masks) {
+    const qsizetype open = Description.lastIndexOf('(');
+    if (open >= 0 && Description.trimmed().endsWith(')')) {
+        Description.truncate(open);
+    }
+    return Description.trimmed() + " (" + ConvertMasks(Masks) + ")";
+}
+
+}  // namespace
+
+QStringList TOpenDialog::NameFilters() const {
+    const QStringList parts = QString::fromStdString(FFilter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        filters << ConvertPair(parts[i], parts[i + 1]);
+    }
+    return filters;
+}
+
+bool TOpenDialog::Execute(QWidget* Parent) {
+    QFileDialog dialog(Parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = NameFilters();
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
+    }
+    if (!FFileName.empty()) {
+        dialog.selectFile(QFile::decodeName(FFileName.c_str()));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    FFileName = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    if (const qsizetype index = filters.indexOf(dialog.selectedNameFilter()); index >= 0) {
+        FFilterIndex = static_cast<int>(index) + 1;
+    }
+    return true;
+}
+
+}  // namespace quarzel

@@ -1,0 +1,54 @@
+#include "TRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quarzel {
+
+TRadioGroup::TRadioGroup(QWidget* Parent) : QGroupBox(Parent), FButtons(new QButtonGroup(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 0, 0, 0);
+    layout->setSpacing(0);
+    connect(FButtons, &QButtonGroup::idClicked, this, &TRadioGroup::Click);
+}
+
+int TRadioGroup::ItemIndex() const {
+    return FButtons->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int Index) {
+    if (QAbstractButton* button = FButtons->button(Index)) {
+        button->setChecked(true);
+    }
+}
+
+QStringList TRadioGroup::Items() const {
+    QStringList items;
+    for (QAbstractButton* button : FButtons->buttons()) {
+        items << button->text();
+    }
+    return items;
+}
+
+void TRadioGroup::SetItems(const QString& Lines) {
+    const QStringList items = Lines.split('\n');
+    while (FButtons->buttons().size() > items.size()) {
+        delete FButtons->buttons().back();
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        if (QAbstractButton* button = FButtons->button(i)) {
+            button->setText(items[i]);
+            continue;
+        }
+        auto* button = new QRadioButton(items[i], this);
+        FButtons->addButton(button, i);
+        layout()->addWidget(button);
+    }
+}
+
+QRadioButton* TRadioGroup::Button(int Index) const {
+    return static_cast<QRadioButton*>(FButtons->button(Index));
+}
+
+}  // namespace quarzel
