@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <functional>
 #include <span>
 
 #include "platform/Convert.h"
@@ -97,6 +98,10 @@ constexpr const char* UnsplitLinesEN[] = {
 };
 
 const char* const SettingsSection = "Config";
+// Who the info box names; neutral values of our own.
+const char* const InfoMaker = "Quarzel developers";
+const char* const InfoYears = "2002 - 2026";
+const char* const InfoAddress = "https://quarzel.invalid/";
 const char* const DefaultSplitSize = "1380";
 
 template <class TControl>
@@ -227,6 +232,7 @@ void TForm1::CreateControls() {
     UnsplitM = PlaceMemo(this, UnsplitLinesDE);
     CompleteBtn = PlaceText<QPushButton>(this, "Vollständigkeit prüfen", 6, 173, 133, 21);
     CompleteBtn->setFocusPolicy(Qt::ClickFocus);
+    connect(CompleteBtn, &QPushButton::clicked, this, &TForm1::CompleteBtnClick);
     FilePB = PlaceProgressBar(this, 274);
     BlockPB = PlaceProgressBar(this, 281);
     ActionBitBtn = PlaceBitBtn(this, "Äktschn !", QIcon(":/action.png"), 6, 88);
@@ -234,6 +240,10 @@ void TForm1::CreateControls() {
     StopBitBtn = PlaceBitBtn(this, "Stop", StopGlyph(), 117, 74);
     StopBitBtn->setEnabled(false);
     CloseBitBtn = PlaceBitBtn(this, "Schließen", QIcon(), 332, 78);
+    connect(ActionBitBtn, &QPushButton::clicked, this, &TForm1::ActionBitBtnClick);
+    connect(InfoBitBtn, &QPushButton::clicked, this, &TForm1::InfoBitBtnClick);
+    connect(StopBitBtn, &QPushButton::clicked, this, &TForm1::StopBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TForm1::CloseBitBtnClick);
     OverwriteCB = PlaceText<QCheckBox>(this, "Warnung bei Überschreiben", 6, 150, 156, 17);
     SourceL = PlaceLabel(this, "Quelle", 6, 200);
     DestDirL = PlaceLabel(this, "Ziel-Verzeichnis", 6, 237);
@@ -270,12 +280,24 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::FormCreate() {
+    BindSplitterEvents();
     if (SettingsSwitch()) {
         ReadSettings();
     }
     if (Splitter.Language() == lanEN) {
         SetEnglishTexts();
     }
+}
+
+void TForm1::BindSplitterEvents() {
+    using namespace std::placeholders;
+    Splitter.OnBlockProgress = std::bind(&TForm1::SplitterBlockProgress, this, _1, _2, _3);
+    Splitter.OnFileProgress = std::bind(&TForm1::SplitterFileProgress, this, _1, _2, _3);
+    Splitter.OnMissingFile = std::bind(&TForm1::SplitterMissingFile, this, _1, _2, _3);
+    Splitter.OnNoDiskSpace = std::bind(&TForm1::SplitterNoDiskSpace, this, _1, _2, _3, _4);
+    Splitter.OnSumCheckProgress = std::bind(&TForm1::SplitterSumCheckProgress, this, _1, _2);
+    Splitter.OnNextDisk = std::bind(&TForm1::SplitterNextDisk, this, _1, _2, _3);
+    Splitter.OnFileExists = std::bind(&TForm1::SplitterFileExists, this, _1, _2);
 }
 
 void TForm1::SetEnglishTexts() {
@@ -305,13 +327,212 @@ void TForm1::ActionRGClick() {
     CompleteBtn->setEnabled(!split);
     if (split) {
         ActionBitBtn->setToolTip(Tr("Zerlegen", "Split"));
-        FileDlg.SetFilter(Tr("Alle Dateien (*.*)| *.*", "All Files (*.*)| *.*").toStdString());
+        FileDlg.SetFilter(Text("Alle Dateien (*.*)| *.*", "All Files (*.*)| *.*"));
     } else {
         ActionBitBtn->setToolTip(Tr("Zusammensetzen", "Restore"));
-        FileDlg.SetFilter(Tr("Zerlegte Dateien (*.000)|*.000|Alle Dateien (*.*)| *.*",
-                             "Splitted Files (*.000)|*.000|All Files (*.*)| *.*")
-                              .toStdString());
+        FileDlg.SetFilter(Text("Zerlegte Dateien (*.000)|*.000|Alle Dateien (*.*)| *.*",
+                               "Splitted Files (*.000)|*.000|All Files (*.*)| *.*"));
     }
+}
+
+void TForm1::ActionBitBtnClick() {
+    EnterRun();
+    try {
+        Run();
+    } catch (const Exception& E) {
+        Report(E.Message());
+    } catch (...) {
+        LeaveRun();
+        throw;
+    }
+    LeaveRun();
+}
+
+void TForm1::EnterRun() {
+    setCursor(Qt::WaitCursor);
+    ActionBitBtn->setEnabled(false);
+    StopBitBtn->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             RequestCB, SourceBtn, DestBtn, SourceE, DestE, CompleteBtn, SplitSizeE, ActionRG}) {
+        control->setEnabled(false);
+    }
+    FRunning = true;
+    FStop = false;
+}
+
+void TForm1::LeaveRun() {
+    unsetCursor();
+    ActionBitBtn->setEnabled(true);
+    StopBitBtn->setEnabled(false);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{RequestCB, SourceBtn, DestBtn, SourceE, DestE, ActionRG}) {
+        control->setEnabled(true);
+    }
+    ActionRGClick();
+    FRunning = false;
+}
+
+void TForm1::Run() {
+    FilePB->setValue(0);
+    BlockPB->setValue(0);
+    Splitter.SetSplitSizeK(StrToIntDef(SplitSizeE->text().toStdString(), -1));
+    if (Splitter.SplitSizeK() < 1) {
+        FileL->setText(Tr("Checksumme prüfen ... Fehler", "Proof checksum ... Error"));
+        throw Exception(Text("Ungültige Angabe für Split-Größe!", "Invalid split size!"));
+    }
+    SplitSizeE->setText(QString::number(Splitter.SplitSizeK()));
+    Splitter.SetSourceFile(SourceE->text().toStdString());
+    Splitter.SetDestDir(DestE->text().toStdString());
+    Splitter.SetDiskRequest(RequestCB->isChecked());
+    if (ActionRG->ItemIndex() != 0) {
+        Restore();
+    } else if (!Splitter.Split()) {
+        throw Exception(
+            Text("Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett "
+                 "zerlegt.",
+                 "User break.\nProbably incomplete procedure."));
+    }
+}
+
+void TForm1::Restore() {
+    const std::string userBreak = Text(
+        "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich "
+        "zusammengesetzt.",
+        "User break.\nProbably incomplete procedure.");
+    if (!Splitter.Unsplit()) {
+        throw Exception(userBreak);
+    }
+    FileL->setText("Checksumme prüfen ...");
+    if (Splitter.SumCheck()) {
+        FileL->setText(Tr("Checksumme prüfen ... Ok.", "Proof checksum ... Ok."));
+        return;
+    }
+    // A stop during the verification says nothing about the data.
+    if (Splitter.Aborted()) {
+        throw Exception(userBreak);
+    }
+    FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
+    throw Exception(
+        Text("Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht "
+             "dem Original.)",
+             "Restored file is not identical with the original."));
+}
+
+void TForm1::Report(const std::string& Message) {
+    Application->MessageBox(
+        Text("Irgend etwas ist schief gelaufen:\n\n", "Something was wrong:\n\n") + Message,
+        Text("Fehler", "Error"), MB_OK | MB_ICONWARNING);
+}
+
+void TForm1::SplitterBlockProgress(int, int percent, bool& Abort) {
+    BlockPB->setValue(percent);
+    AfterProgress(Abort);
+}
+
+void TForm1::SplitterFileProgress(int no, int percent, bool& Abort) {
+    FilePB->setValue(percent);
+    FileL->setText(
+        QString::fromStdString(Splitter.BaseName() + "." + TFileSplitter::GetNumString(no)));
+    AfterProgress(Abort);
+}
+
+void TForm1::SplitterSumCheckProgress(int percent, bool& Abort) {
+    BlockPB->setValue(percent);
+    AfterProgress(Abort);
+}
+
+void TForm1::AfterProgress(bool& Abort) {
+    // Abort is taken before the messages run: a stop pressed now reaches the next event.
+    Abort = FStop;
+    Application->ProcessMessages();
+}
+
+void TForm1::SplitterMissingFile(int, const std::string& filename, bool& Abort) {
+    const std::string text = Text("Datei nicht gefunden:\n", "File not found:\n") + filename +
+                             Text("\n\nNochmal versuchen?", "\n\nTry it again?");
+    if (Application->MessageBox(text, Text("Fehler", "Error"), MB_YESNO | MB_ICONQUESTION) ==
+        IDNO) {
+        Abort = true;
+        FStop = true;
+    }
+}
+
+void TForm1::SplitterNoDiskSpace(int, const std::string& filename, std::int64_t reqSpace,
+                                 bool& Abort) {
+    const std::string text = Text("Zu wenig Speicherplatz auf dem Datenträger:\nErforderlich: ",
+                                  "Not enough disk space:\nRequired: ") +
+                             std::to_string(reqSpace / 1024) + " KByte\n\n" + filename +
+                             Text("\n\nNochmal versuchen?", "\n\nTry it again?");
+    if (Application->MessageBox(text, Text("Fehler", "Error"), MB_YESNO | MB_ICONQUESTION) ==
+        IDNO) {
+        Abort = true;
+        FStop = true;
+    }
+}
+
+void TForm1::SplitterNextDisk(int no, const std::string& filename, bool& Abort) {
+    const std::string part = std::to_string(no + 1);
+    const std::string count = std::to_string(Splitter.SplitCount());
+    std::string text;
+    if (no == 0) {
+        text = Text("1. Datenträger einlegen:\n", "Insert first disk:\n") + filename;
+    } else if (Splitter.Language() == lanDE) {
+        text = part + ". Datenträger von " + count + " einlegen:\n" + filename;
+    } else {
+        text = "Insert disk " + part + " of " + count + "\n" + filename;
+    }
+    if (Application->MessageBox(text, "Info", MB_OKCANCEL) == IDCANCEL) {
+        Abort = true;
+    }
+}
+
+void TForm1::SplitterFileExists(const std::string& filename, bool& Abort) {
+    if (!OverwriteCB->isChecked()) {
+        return;
+    }
+    const std::string text =
+        Text("Datei existiert bereits:\n", "File already exists:\n") + filename +
+        Text("\n\nÜberschreiben und fortsetzen?", "\n\nOverwrite and continue?");
+    if (Application->MessageBox(text, Text("Warnung", "Warning"), MB_YESNO | MB_ICONWARNING) ==
+        IDNO) {
+        Abort = true;
+        FStop = true;
+    }
+}
+
+void TForm1::StopBitBtnClick() {
+    if (Application->MessageBox(Text("Vorgang abbrechen?", "Abort the process?"),
+                                Text("Abbruch", "Abort"), MB_YESNO | MB_ICONQUESTION) != IDNO) {
+        FStop = true;
+    }
+}
+
+void TForm1::CloseBitBtnClick() {
+    if (FRunning &&
+        Application->MessageBox(Text("Laufenden Vorgang abbrechen und Programm beenden?",
+                                     "Abort the running process and quit the program?"),
+                                Text("Abbruch", "Abort"), MB_YESNO | MB_ICONQUESTION) == IDNO) {
+        return;
+    }
+    FStop = true;
+    close();
+}
+
+void TForm1::InfoBitBtnClick() {
+    const std::string text = std::string("Quarzel ") + QUARZEL_VERSION + "\n\n© " + InfoMaker +
+                             "\n\n" + InfoYears + "\n" + std::string(29, '-') + "\n" + InfoAddress;
+    Application->MessageBox(text, "Quarzel-Info", MB_OK | MB_ICONINFORMATION);
+}
+
+void TForm1::CompleteBtnClick() {
+    Splitter.SetSourceFile(SourceE->text().toStdString());
+    Splitter.SetDestDir(DestE->text().toStdString());
+    const std::string missing = Splitter.FilesComplete();
+    const std::string text = missing.empty() ? Text("Alle Dateien vorhanden.", "All files found.")
+                                             : Text("Folgende Dateien sind nicht vorhanden:\n\n",
+                                                    "Following files not found:\n\n") +
+                                                   missing;
+    Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
 }
 
 bool TForm1::SettingsSwitch() const {
@@ -395,7 +616,11 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 }
 
 QString TForm1::Tr(const char* German, const char* English) const {
-    return QString::fromUtf8(Splitter.Language() == lanDE ? German : English);
+    return QString::fromUtf8(Text(German, English));
+}
+
+const char* TForm1::Text(const char* German, const char* English) const {
+    return Splitter.Language() == lanDE ? German : English;
 }
 
 }  // namespace quarzel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,27 @@ class TForm1 : public QWidget {
     // Lays the window out for the mode that ActionRG shows.
     void ActionRGClick();
     void FormShow();
+    void SplitterBlockProgress(int no, int percent, bool& Abort);
+    void SplitterFileProgress(int no, int percent, bool& Abort);
+    void SplitterMissingFile(int no, const std::string& filename, bool& Abort);
+    void SplitterNoDiskSpace(int no, const std::string& filename, std::int64_t reqSpace,
+                             bool& Abort);
+    void SplitterSumCheckProgress(int percent, bool& Abort);
+    void SplitterNextDisk(int no, const std::string& filename, bool& Abort);
+    void SplitterFileExists(const std::string& filename, bool& Abort);
+    void CompleteBtnClick();
     void DestBtnClick();
     void FormCreate();
     void SourceBtnClick();
+    // One split, or one restore with its verification, from the window's entries.
+    void ActionBitBtnClick();
+    void InfoBitBtnClick();
+    void CloseBitBtnClick();
+    void StopBitBtnClick();
     void FormClose();
+
+    bool Running() const { return FRunning; }
+    bool StopRequested() const { return FStop; }
 
   protected:
     void showEvent(QShowEvent* Event) override;
@@ -67,6 +85,13 @@ class TForm1 : public QWidget {
 
   private:
     void CreateControls();
+    void BindSplitterEvents();
+    void EnterRun();
+    void LeaveRun();
+    void Run();
+    void Restore();
+    void Report(const std::string& Message);
+    void AfterProgress(bool& Abort);
     void SetTabOrder();
     void SetEnglishTexts();
     bool SettingsSwitch() const;
@@ -74,9 +99,12 @@ class TForm1 : public QWidget {
     void WriteSettings();
     bool BrowseForFolder(std::string& Path, const std::string& Title);
     QString Tr(const char* German, const char* English) const;
+    const char* Text(const char* German, const char* English) const;
 
     std::string FIniFileName;
     std::vector<std::string> FArgs;
+    bool FRunning = false;
+    bool FStop = false;
 };
 
 }  // namespace quarzel

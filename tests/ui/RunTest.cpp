@@ -1,0 +1,356 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "UiSupport.h"
+#include "platform/TScriptedApplication.h"
+#include "ui/TRadioGroup.h"
+
+using namespace quarzel;
+using quarzel::test::MakeForm;
+using TBox = TScriptedApplication::TBox;
+using TBoxes = std::vector<TBox>;
+
+namespace {
+
+QByteArray Pattern(int Size) {
+    QByteArray bytes(Size, '\0');
+    for (int i = 0; i < Size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    }
+    return bytes;
+}
+
+void WriteAll(const QString& Path, const QByteArray& Bytes) {
+    QFile file(Path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(Bytes), Bytes.size());
+}
+
+QByteArray ReadAll(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const std::string SplitBreakDE =
+    "Irgend etwas ist schief gelaufen:\n\nManueller Abbruch.\nDie Datei wurde wahrscheinlich "
+    "nicht komplett zerlegt.";
+const std::string RestoreBreakDE =
+    "Irgend etwas ist schief gelaufen:\n\nManueller Abbruch.\nDie Datei wurde wahrscheinlich "
+    "nicht erfolgreich zusammengesetzt.";
+
+}  // namespace
+
+// Runs from the window, with real files and every box answered by the scripted application.
+class RunTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void splitEndsSilentlyAndIdle();
+    void restoreEndsWithOkOrTheChecksumReport();
+    void invalidSizeStopsBeforeTheEngine_data();
+    void invalidSizeStopsBeforeTheEngine();
+    void validSizeFormsAreNormalised_data();
+    void validSizeFormsAreNormalised();
+    void stopReachesTheEngineAtItsNextEvent();
+    void stopAnsweredNoChangesNothing();
+    void closeDuringARun();
+    void titleBarCloseLetsTheRunFinish();
+    void stopDuringTheChecksumPassIsAUserBreak();
+    void cancelledDiskRequestIsAUserBreak();
+    void overwriteWarningTickedDuringARun();
+
+  private:
+    // Source of three parts of three 4096-byte blocks each at the size "12".
+    void PrepareSplit(const char* Locale = "de_DE.UTF-8", int Size = 3 * 12288);
+    void PrepareRestore();
+    QString Part(int No) const { return Dir->filePath("parts/data.bin.00" + QString::number(No)); }
+    void QueueClick(QPushButton* Button);
+
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::unique_ptr<TScriptedApplication> App;
+    std::unique_ptr<TForm1> Form;
+};
+
+void RunTest::init() {
+    Dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(Dir->path()).mkpath("parts"));
+    QVERIFY(QDir(Dir->path()).mkpath("restored"));
+    App = std::make_unique<TScriptedApplication>();
+    App->OnProcessMessages = [] { QCoreApplication::processEvents(); };
+}
+
+void RunTest::cleanup() {
+    QVERIFY2(App->Unexpected().empty(), "a message box came that the test did not expect");
+    QCOMPARE(App->PendingAnswers(), std::size_t{0});
+    Form.reset();
+    App.reset();
+    Dir.reset();
+}
+
+void RunTest::PrepareSplit(const char* Locale, int Size) {
+    WriteAll(Dir->filePath("data.bin"), Pattern(Size));
+    Form = MakeForm(Locale);
+    Form->show();
+    Form->SourceE->setText(Dir->filePath("data.bin"));
+    Form->DestE->setText(Dir->filePath("parts"));
+    Form->SplitSizeE->setText("12");
+}
+
+void RunTest::PrepareRestore() {
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    Form->ActionRG->SetItemIndex(1);
+    Form->ActionRGClick();
+    Form->SourceE->setText(Dir->filePath("parts/data.bin"));
+    Form->DestE->setText(Dir->filePath("restored"));
+}
+
+void RunTest::QueueClick(QPushButton* Button) {
+    // Delivered by the first message pumping of the run, as a user's click would be.
+    QTimer::singleShot(0, Button, [Button] { Button->click(); });
+}
+
+void RunTest::splitEndsSilentlyAndIdle() {
+    PrepareSplit();
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(ReadAll(Part(0)).size(), 12289);
+    QCOMPARE(ReadAll(Part(2)).size(), 12289);
+    QCOMPARE(Form->FileL->text(), QString("data.bin.002"));
+    QCOMPARE(Form->FilePB->value(), 100);
+    QCOMPARE(Form->BlockPB->value(), 100);
+    QVERIFY(Form->ActionBitBtn->isEnabled());
+    QVERIFY(!Form->StopBitBtn->isEnabled());
+    const std::initializer_list<QWidget*> inputs = {
+        Form->RequestCB, Form->SourceBtn,  Form->DestBtn, Form->SourceE,
+        Form->DestE,     Form->SplitSizeE, Form->ActionRG};
+    for (QWidget* control : inputs) {
+        QVERIFY(control->isEnabled());
+    }
+    QVERIFY(!Form->CompleteBtn->isEnabled());
+    QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!Form->Running());
+}
+
+void RunTest::restoreEndsWithOkOrTheChecksumReport() {
+    PrepareSplit();
+    PrepareRestore();
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Ok."));
+    QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+    QVERIFY(!Form->SplitSizeE->isEnabled());
+    QVERIFY(Form->CompleteBtn->isEnabled());
+
+    QByteArray damaged = ReadAll(Part(1));
+    damaged[100] = static_cast<char>(damaged[100] ^ 0x10);
+    WriteAll(Part(1), damaged);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Fehler!"));
+    const TBoxes expected = {
+        {"Irgend etwas ist schief gelaufen:\n\nDaten sind verwurschtelt!\n"
+         "(Die zusammengesetzte Datei entspricht nicht dem Original.)",
+         "Fehler", MB_OK | MB_ICONWARNING}};
+    QCOMPARE(App->Boxes(), expected);
+}
+
+void RunTest::invalidSizeStopsBeforeTheEngine_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    const QString de = "Irgend etwas ist schief gelaufen:\n\nUngültige Angabe für Split-Größe!";
+    const QString fileDE = "Checksumme prüfen ... Fehler";
+    for (const char* size : {"0", "-5", "", "abc", "1380,5", "1380 "}) {
+        QTest::newRow(size) << "de_DE.UTF-8" << size << 0 << fileDE << de << "Fehler";
+    }
+    QTest::newRow("restore") << "de_DE.UTF-8"
+                             << "abc" << 1 << fileDE << de << "Fehler";
+    QTest::newRow("english") << "en_US.UTF-8"
+                             << "0" << 0 << "Proof checksum ... Error"
+                             << "Something was wrong:\n\nInvalid split size!"
+                             << "Error";
+}
+
+void RunTest::invalidSizeStopsBeforeTheEngine() {
+    QFETCH(QString, locale);
+    QFETCH(QString, size);
+    QFETCH(int, mode);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    PrepareSplit(locale.toUtf8().constData());
+    Form->ActionRG->SetItemIndex(mode);
+    Form->ActionRGClick();
+    Form->SplitSizeE->setText(size);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {{text.toStdString(), caption.toStdString(), 48}};
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(Form->FileL->text(), label);
+    QCOMPARE(Form->SplitSizeE->text(), size);
+    QCOMPARE(Form->Splitter.SourceFile(), std::string());  // the engine got no input
+    QVERIFY(!QFile::exists(Part(0)));
+    QVERIFY(Form->ActionBitBtn->isEnabled());
+}
+
+void RunTest::validSizeFormsAreNormalised_data() {
+    QTest::addColumn<QString>("size");
+    for (const char* size : {" 1380", "+1380", "$564", "0x564"}) {
+        QTest::newRow(size) << size;
+    }
+}
+
+void RunTest::validSizeFormsAreNormalised() {
+    QFETCH(QString, size);
+    PrepareSplit("de_DE.UTF-8", 100);
+    Form->SplitSizeE->setText(size);
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(Form->SplitSizeE->text(), QString("1380"));
+    QCOMPARE(Form->Splitter.SplitSize(), std::int64_t{1413120});
+    QCOMPARE(ReadAll(Part(0)).size(), 102);
+}
+
+void RunTest::stopReachesTheEngineAtItsNextEvent() {
+    PrepareSplit();
+    App->Answer(IDYES);
+    App->Answer(IDOK);
+    QueueClick(Form->StopBitBtn);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
+                             {SplitBreakDE, "Fehler", 48}};
+    QCOMPARE(App->Boxes(), expected);
+    // The click came while the event at 33 % ran; the engine stopped at 66 %.
+    QCOMPARE(ReadAll(Part(0)).size(), 1 + 2 * 4096);
+    QVERIFY(!QFile::exists(Part(1)));
+    QVERIFY(Form->StopRequested());
+}
+
+void RunTest::stopAnsweredNoChangesNothing() {
+    PrepareSplit();
+    App->Answer(IDNO);
+    QueueClick(Form->StopBitBtn);
+    Form->ActionBitBtnClick();
+    QCOMPARE(App->Boxes().size(), std::size_t{1});
+    QCOMPARE(ReadAll(Part(2)).size(), 12289);
+    QVERIFY(!Form->StopRequested());
+}
+
+void RunTest::closeDuringARun() {
+    const struct {
+        const char* Locale;
+        int Answer;
+        TBoxes Boxes;
+    } cases[] = {
+        {"de_DE.UTF-8",
+         IDNO,
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24}}},
+        {"de_DE.UTF-8",
+         IDYES,
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24},
+          {SplitBreakDE, "Fehler", 48}}},
+        {"en_US.UTF-8",
+         IDYES,
+         {{"Abort the running process and quit the program?", "Abort", 0x24},
+          {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}}},
+    };
+    for (const auto& c : cases) {
+        QDir parts(Dir->filePath("parts"));
+        QVERIFY(parts.removeRecursively() && parts.mkpath("."));
+        PrepareSplit(c.Locale);
+        App.reset();  // one scripted application per round
+        App = std::make_unique<TScriptedApplication>();
+        App->OnProcessMessages = [] { QCoreApplication::processEvents(); };
+        for (const auto& box : c.Boxes) {
+            App->Answer(&box == &c.Boxes.front() ? c.Answer : IDOK);
+        }
+        QueueClick(Form->CloseBitBtn);
+        Form->ActionBitBtnClick();
+        QCOMPARE(App->Boxes(), c.Boxes);
+        QCOMPARE(Form->isVisible(), c.Answer == IDNO);
+        QCOMPARE(QFile::exists(Part(2)), c.Answer == IDNO);
+    }
+}
+
+void RunTest::titleBarCloseLetsTheRunFinish() {
+    PrepareSplit();
+    QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QVERIFY(!Form->isVisible());
+    QVERIFY(!Form->StopRequested());
+    QCOMPARE(ReadAll(Part(2)).size(), 12289);
+}
+
+void RunTest::stopDuringTheChecksumPassIsAUserBreak() {
+    PrepareSplit();
+    PrepareRestore();
+    App->OnProcessMessages = [this] {
+        if (Form->FileL->text() == "Checksumme prüfen ..." && !Form->StopRequested()) {
+            Form->StopBitBtn->click();
+        }
+    };
+    App->Answer(IDYES);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
+                             {RestoreBreakDE, "Fehler", 48}};
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ..."));
+}
+
+void RunTest::cancelledDiskRequestIsAUserBreak() {
+    PrepareSplit("en_US.UTF-8");
+    Form->RequestCB->setChecked(true);
+    bool actionEnabled = true;
+    bool stopEnabled = false;
+    App->OnMessageBox = [&](const TBox&) {
+        actionEnabled = Form->ActionBitBtn->isEnabled();
+        stopEnabled = Form->StopBitBtn->isEnabled();
+    };
+    App->Answer(IDCANCEL);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {
+        {"Insert first disk:\n" + Part(0).toStdString(), "Info", MB_OKCANCEL},
+        {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}};
+    QCOMPARE(App->Boxes(), expected);
+    QVERIFY(!Form->StopRequested());
+    QVERIFY(!QFile::exists(Part(0)));
+    // The report is shown while the window still runs.
+    QVERIFY(!actionEnabled);
+    QVERIFY(stopEnabled);
+    QVERIFY(Form->ActionBitBtn->isEnabled());
+}
+
+void RunTest::overwriteWarningTickedDuringARun() {
+    PrepareSplit();
+    WriteAll(Part(0), "old");
+    WriteAll(Part(1), "old");
+    QTimer::singleShot(0, Form.get(), [this] { Form->OverwriteCB->setChecked(true); });
+    App->Answer(IDYES);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {
+        {"Datei existiert bereits:\n" + Part(1).toStdString() + "\n\nÜberschreiben und fortsetzen?",
+         "Warnung", MB_YESNO | MB_ICONWARNING}};
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(ReadAll(Part(0)).size(), 12289);
+    QCOMPARE(ReadAll(Part(1)).size(), 12288);
+}
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"
