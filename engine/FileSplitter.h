@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/SplitLanguage.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
 
@@ -13,8 +14,6 @@ namespace quarzel {
 
 class EStreamError;
 class TBlockPercent;
-
-enum TSplitLanguage : std::uint8_t { lanDE = 0, lanEN = 1 };
 
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
 using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
