@@ -1,7 +1,6 @@
 #include "FileSplitter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -20,7 +19,6 @@ constexpr std::int64_t BlockSize = 4096;
 // Data move between two event points in reads and writes of this size.
 constexpr std::size_t BufferSize = std::size_t{1} << 20;
 constexpr int MaxParts = 255;
-constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
 
 std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize) {
     const std::int64_t whole = Length / SplitSize;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ using TSplitFileExistsEvent = std::function<void(const std::string& filename, bo
 // asking event has no handler.
 class TFileSplitter : public TComponent {
   public:
+    // The largest split size: SplitSizeK counts KByte in an int.
+    static constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
+
     explicit TFileSplitter(TComponent* AOwner = nullptr);
     ~TFileSplitter() override;
 
