@@ -16,8 +16,10 @@ namespace quarzel {
 namespace {
 
 constexpr std::int64_t BlockSize = 4096;
-// Data move between two event points in reads and writes of this size.
-constexpr std::size_t BufferSize = std::size_t{1} << 20;
+// Data move between two event points in reads and writes of this size: large enough that
+// system calls cost little, small enough that the block just read is still in the
+// processor's cache when it is XORed and written.
+constexpr std::size_t BufferSize = std::size_t{256} << 10;
 constexpr int MaxParts = 255;
 
 std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize) {
