@@ -51,6 +51,7 @@ void TProgressPrinter::Block(int No, int Parts, int Percent) {
 
 void TProgressPrinter::PartDone(int No, int Parts, const std::string& PartName) {
     FFinishedBytes += CurrentPartBytes(No, Parts);
+    FFinishedParts = No + 1;
     FCurrentNo = -1;
     FCurrentPercent = 0;
     if (FStyle == TProgressStyle::Lines) {
@@ -100,8 +101,10 @@ void TProgressPrinter::ShowLive(int No, int Parts, bool Always) {
     const std::int64_t done = FFinishedBytes + FCurrentBytes * FCurrentPercent / 100;
     const double seconds = Seconds();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-    const int percent =
-        FTotal > 0 ? static_cast<int>(std::min<std::int64_t>(done * 100 / FTotal, 100)) : 100;
+    // Without a known size (an empty source, a part 000 still missing) count whole parts.
+    const int percent = FTotal > 0
+                            ? static_cast<int>(std::min<std::int64_t>(done * 100 / FTotal, 100))
+                            : FFinishedParts * 100 / std::max(Parts, 1);
     std::string line = Format(Tr(FLanguage, "Teil %d/%d  %3d%%  %.1f MiB  %.1f MiB/s",
                                  "part %d/%d  %3d%%  %.1f MiB  %.1f MiB/s"),
                               std::min(No + 1, Parts), Parts, percent,

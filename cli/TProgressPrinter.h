@@ -48,6 +48,7 @@ class TProgressPrinter {
     std::chrono::steady_clock::time_point FStart;
     std::chrono::steady_clock::time_point FShown;
     std::int64_t FFinishedBytes = 0;
+    int FFinishedParts = 0;
     int FCurrentNo = -1;
     std::int64_t FCurrentBytes = 0;
     int FCurrentPercent = 0;
