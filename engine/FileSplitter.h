@@ -1,11 +1,13 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/SplitLanguage.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
 
@@ -13,8 +15,6 @@ namespace quarzel {
 
 class EStreamError;
 class TBlockPercent;
-
-enum TSplitLanguage : std::uint8_t { lanDE = 0, lanEN = 1 };
 
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
 using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
@@ -28,6 +28,9 @@ using TSplitFileExistsEvent = std::function<void(const std::string& filename, bo
 // asking event has no handler.
 class TFileSplitter : public TComponent {
   public:
+    // The largest split size: SplitSizeK counts KByte in an int.
+    static constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
+
     explicit TFileSplitter(TComponent* AOwner = nullptr);
     ~TFileSplitter() override;
 

@@ -1,21 +1,37 @@
 #include "TTerminalApplication.h"
 
-#include <cstdio>
-#include <iostream>
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "Console.h"
 
 namespace quarzel {
 
 namespace {
 
-struct TFileCloser {
-    void operator()(std::FILE* File) const { std::fclose(File); }
+constexpr int ButtonsMask = 0x0F;
+
+class TTerminal {
+  public:
+    TTerminal() : FHandle(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+    ~TTerminal() {
+        if (FHandle >= 0) {
+            ::close(FHandle);  // only read and written to the screen: nothing to lose
+        }
+    }
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+    int Handle() const { return FHandle; }
+
+  private:
+    int FHandle;
 };
 
 }  // namespace
 
-TTerminalApplication::TTerminalApplication(bool German, int NoTerminalAnswer)
-    : FPrevious(Application), FGerman(German), FNoTerminalAnswer(NoTerminalAnswer) {
+TTerminalApplication::TTerminalApplication(bool German) : FPrevious(Application), FGerman(German) {
     Application = this;
 }
 
@@ -25,43 +41,85 @@ TTerminalApplication::~TTerminalApplication() {
 
 int TTerminalApplication::MessageBox(const std::string& Text, const std::string& Caption,
                                      int Flags) {
-    std::unique_ptr<std::FILE, TFileCloser> tty(std::fopen("/dev/tty", "r+"));
-    if (!tty) {
-        std::cerr << Text << '\n';
-        return FNoTerminalAnswer;
+    const std::string question = (Caption.empty() ? "" : "[" + Caption + "] ") + Text + "\n";
+    const TTerminal terminal;
+    if (terminal.Handle() < 0) {
+        WriteText(STDERR_FILENO, question);
+        return Refusal(Flags);
     }
-    const std::string title = Caption.empty() ? std::string() : "[" + Caption + "] ";
-    std::fprintf(tty.get(), "\n%s%s\n%s ", title.c_str(), Text.c_str(), Choices(Flags).c_str());
-    std::fflush(tty.get());
-    char line[256];
-    if (std::fgets(line, sizeof line, tty.get()) == nullptr) {
-        return FNoTerminalAnswer;
-    }
-    return AnswerFor(line, Flags);
+    return Ask(terminal.Handle(), question, Flags);
 }
 
 void TTerminalApplication::ShowException(const std::exception& E) {
-    std::cerr << E.what() << '\n';
+    WriteText(STDERR_FILENO, std::string(E.what()) + "\n");
 }
 
-std::string TTerminalApplication::Choices(int Flags) const {
-    switch (Flags & 0x0F) {
-        case MB_OKCANCEL:
-            return FGerman ? "[Enter] OK, [a] Abbrechen:" : "[Enter] OK, [c] Cancel:";
-        case MB_YESNO:
-            return FGerman ? "[j] Ja, [n] Nein:" : "[y] Yes, [n] No:";
-        default:
-            return "[Enter]";
+int TTerminalApplication::Ask(int Terminal, const std::string& Question, int Flags) const {
+    WriteText(Terminal, "\n" + Question);
+    for (;;) {
+        WriteText(Terminal, Choices(Flags) + " ");
+        const auto reply = ReadLine(Terminal);
+        if (!reply) {
+            WriteText(Terminal, "\n");
+            return Refusal(Flags);
+        }
+        if (const auto answer = AnswerFor(*reply, Flags)) {
+            return *answer;
+        }
     }
 }
 
-int TTerminalApplication::AnswerFor(const std::string& Reply, int Flags) const {
-    const char first = Reply.empty() ? '\n' : static_cast<char>(std::tolower(Reply[0]));
-    switch (Flags & 0x0F) {
+std::string TTerminalApplication::Choices(int Flags) const {
+    switch (Flags & ButtonsMask) {
         case MB_OKCANCEL:
-            return first == '\n' || first == 'o' ? IDOK : IDCANCEL;
+            return FGerman ? "[Enter] OK, [a] Abbrechen:" : "[Enter] OK, [c] Cancel:";
         case MB_YESNO:
-            return first == 'y' || first == 'j' ? IDYES : IDNO;
+            return FGerman ? "[Enter] Ja, [n] Nein:" : "[Enter] Yes, [n] No:";
+        default:
+            return "[Enter] OK";
+    }
+}
+
+std::optional<int> TTerminalApplication::AnswerFor(std::string_view Reply, int Flags) {
+    const int first = Reply.empty() ? 0 : std::tolower(static_cast<unsigned char>(Reply[0]));
+    switch (Flags & ButtonsMask) {
+        case MB_OKCANCEL:
+            if (first == 0 || first == 'o') {
+                return IDOK;
+            }
+            return first == 'a' || first == 'c' ? std::optional<int>(IDCANCEL) : std::nullopt;
+        case MB_YESNO:
+            if (first == 0 || first == 'j' || first == 'y') {
+                return IDYES;
+            }
+            return first == 'n' ? std::optional<int>(IDNO) : std::nullopt;
+        default:
+            return IDOK;
+    }
+}
+
+std::optional<std::string> TTerminalApplication::ReadLine(int Terminal) {
+    std::string line;
+    char next = 0;
+    for (;;) {
+        // An interrupting signal (Ctrl-C) is an answer too: it refuses.
+        const ssize_t got = ::read(Terminal, &next, 1);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        if (next == '\n') {
+            return line;
+        }
+        line += next;
+    }
+}
+
+int TTerminalApplication::Refusal(int Flags) {
+    switch (Flags & ButtonsMask) {
+        case MB_OKCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
         default:
             return IDOK;
     }

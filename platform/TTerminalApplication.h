@@ -1,29 +1,37 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "TApplication.h"
 
 namespace quarzel {
 
-// The application object of the command-line tool: asks on the controlling terminal, and
-// without one answers every box with a fixed answer so that a run never hangs.
+// The application object of the command-line tool. Asks on the controlling terminal, where
+// Enter chooses the first button; without a terminal, or when the answer cannot be read (end
+// of input, an interrupting signal), every question is refused so that a run never hangs.
 class TTerminalApplication : public TApplication {
   public:
-    explicit TTerminalApplication(bool German, int NoTerminalAnswer = IDCANCEL);
+    // German chooses the language of the button hints.
+    explicit TTerminalApplication(bool German);
     ~TTerminalApplication() override;
+    TTerminalApplication(const TTerminalApplication&) = delete;
+    TTerminalApplication& operator=(const TTerminalApplication&) = delete;
 
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     void ProcessMessages() override {}
     void ShowException(const std::exception& E) override;
 
   private:
+    int Ask(int Terminal, const std::string& Question, int Flags) const;
     std::string Choices(int Flags) const;
-    int AnswerFor(const std::string& Reply, int Flags) const;
+    static std::optional<int> AnswerFor(std::string_view Reply, int Flags);
+    static std::optional<std::string> ReadLine(int Terminal);
+    static int Refusal(int Flags);
 
     TApplication* FPrevious;
     bool FGerman;
-    int FNoTerminalAnswer;
 };
 
 }  // namespace quarzel

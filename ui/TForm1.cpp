@@ -20,7 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/TApplication.h"
 #include "platform/TIniFile.h"
-#include "ui/Language.h"
+#include "engine/SplitLanguage.h"
 #include "ui/Resources.h"
 #include "ui/TRadioGroup.h"
 

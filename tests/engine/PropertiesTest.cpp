@@ -130,7 +130,7 @@ TEST_F(TProperties, CalcCheckSumXorsTheFirstCountBytes) {
     ASSERT_TRUE(Splitter.Split());  // FCheckSum starts from a known value
     const std::uint8_t start = Splitter.CheckSum();
     const TBytes bytes = Pattern(1003, 7);
-    for (const std::int64_t count : {-1, 0, 1, 7, 8, 9, 1003}) {
+    for (const std::int64_t count : {-1, 0, 1, 7, 8, 9, 127, 128, 129, 255, 256, 257, 1003}) {
         TFileSplitter splitter;
         splitter.CalcCheckSum(bytes.data(), count);
         const TBytes head(bytes.begin(), bytes.begin() + std::max<std::int64_t>(count, 0));

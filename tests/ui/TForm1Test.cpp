@@ -12,7 +12,6 @@
 
 #include "UiSupport.h"
 #include "platform/TScriptedApplication.h"
-#include "ui/Language.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
@@ -132,8 +131,6 @@ class TForm1Test : public QObject {
     void everyTextFits();
     void actionRGClick_data();
     void actionRGClick();
-    void languageFromLocale_data();
-    void languageFromLocale();
 };
 
 void TForm1Test::texts_data() {
@@ -330,43 +327,6 @@ void TForm1Test::actionRGClick() {
     QCOMPARE(form->SplitSizeE->text(), QString("777"));
     QVERIFY(form->ActionBitBtn->isEnabled() && !form->StopBitBtn->isEnabled());
     QVERIFY(app.Unexpected().empty());
-}
-
-void TForm1Test::languageFromLocale_data() {
-    QTest::addColumn<QByteArray>("lcAll");
-    QTest::addColumn<QByteArray>("lcMessages");
-    QTest::addColumn<QByteArray>("lang");
-    QTest::addColumn<int>("expected");
-    // A null array stands for an unset variable.
-    const QByteArray unset;
-    QTest::newRow("nothing set") << unset << unset << unset << int(lanDE);
-    QTest::newRow("all empty") << QByteArray("") << QByteArray("") << QByteArray("") << int(lanDE);
-    QTest::newRow("C") << unset << unset << QByteArray("C") << int(lanDE);
-    QTest::newRow("C.UTF-8") << unset << unset << QByteArray("C.UTF-8") << int(lanDE);
-    QTest::newRow("POSIX") << QByteArray("POSIX") << unset << unset << int(lanDE);
-    QTest::newRow("German") << unset << unset << QByteArray("de_DE.UTF-8") << int(lanDE);
-    QTest::newRow("Swiss German") << unset << unset << QByteArray("de_CH@euro") << int(lanDE);
-    QTest::newRow("bare de") << unset << unset << QByteArray("de") << int(lanDE);
-    QTest::newRow("English") << unset << unset << QByteArray("en_US.UTF-8") << int(lanEN);
-    QTest::newRow("French") << unset << unset << QByteArray("fr_FR") << int(lanEN);
-    QTest::newRow("Danish, not de") << unset << unset << QByteArray("da_DK") << int(lanEN);
-    QTest::newRow("LC_ALL first") << QByteArray("en_US") << QByteArray("de_DE")
-                                  << QByteArray("de_DE") << int(lanEN);
-    QTest::newRow("empty LC_ALL skipped")
-        << QByteArray("") << QByteArray("de_AT") << QByteArray("en_US") << int(lanDE);
-    QTest::newRow("LC_MESSAGES before LANG")
-        << unset << QByteArray("en_US") << QByteArray("de_DE") << int(lanEN);
-}
-
-void TForm1Test::languageFromLocale() {
-    QFETCH(QByteArray, lcAll);
-    QFETCH(QByteArray, lcMessages);
-    QFETCH(QByteArray, lang);
-    QFETCH(int, expected);
-    const auto value = [](const QByteArray& Text) {
-        return Text.isNull() ? nullptr : Text.constData();
-    };
-    QCOMPARE(int(LanguageFromLocale(value(lcAll), value(lcMessages), value(lang))), expected);
 }
 
 QTEST_MAIN(TForm1Test)

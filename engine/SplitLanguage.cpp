@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "SplitLanguage.h"
 
 #include <cstdlib>
 #include <string_view>

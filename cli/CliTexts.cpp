@@ -1,0 +1,170 @@
+#include "CliTexts.h"
+
+namespace quarzel::cli {
+
+namespace {
+
+constexpr const char* Synopsis =
+    "  quarzel-cli split   SOURCE DESTDIR --size SIZE [--ask-disk] [--no-overwrite] [--lang de|en] "
+    "[-q]\n"
+    "  quarzel-cli restore ORIGINAL DESTDIR           [--ask-disk] [--no-overwrite] [--lang de|en] "
+    "[-q]\n"
+    "  quarzel-cli check   ORIGINAL                                               [--lang de|en]\n"
+    "  quarzel-cli --help | --version\n";
+
+constexpr const char* GermanHelp =
+    "\n"
+    "Befehle:\n"
+    "  split    zerlegt SOURCE in die Teildateien NAME.000, NAME.001, ... in DESTDIR\n"
+    "  restore  setzt die Teildateien neben ORIGINAL (ORIGINAL.000, ...) in DESTDIR\n"
+    "           zusammen und prüft das Ergebnis gegen die Checksumme der Teile\n"
+    "  check    nennt die Teildateien von ORIGINAL, die fehlen\n"
+    "\n"
+    "Optionen:\n"
+    "  --size SIZE     Größe der Teile: eine ganze Zahl mit Einheit K (KByte zu 1024\n"
+    "                  Bytes, auch ohne Einheit), M (MiB), G (GiB) oder B (Bytes);\n"
+    "                  oder fat32, die größte Teilgröße für ein FAT32-Dateisystem\n"
+    "  --ask-disk      vor jeder Teildatei (split) oder bei jeder fehlenden Teildatei\n"
+    "                  (restore) nach dem Datenträger fragen\n"
+    "  --no-overwrite  abbrechen statt eine vorhandene Datei zu überschreiben\n"
+    "  --lang de|en    Sprache der Meldungen (sonst nach der Locale)\n"
+    "  -q              nur Fehler ausgeben\n"
+    "\n"
+    "Fragen werden auf dem Terminal gestellt; ohne Terminal gilt jede als abgebrochen.\n"
+    "Strg-C hält an wie der Stopp-Knopf; ein zweites Strg-C beendet sofort.\n"
+    "\n"
+    "Rückgabewert: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 3 angehalten (Strg-C,\n"
+    "Frage abgebrochen, --no-overwrite), 4 Checksumme falsch, 5 Teile fehlen (check).\n"
+    "\n"
+    "Beispiele:\n"
+    "  quarzel-cli split film.mkv /media/stick --size fat32\n"
+    "  quarzel-cli split backup.tar teile --size 700M --ask-disk\n"
+    "  quarzel-cli check teile/backup.tar\n"
+    "  quarzel-cli restore teile/backup.tar .\n";
+
+constexpr const char* EnglishHelp =
+    "\n"
+    "Commands:\n"
+    "  split    cuts SOURCE into the part files NAME.000, NAME.001, ... in DESTDIR\n"
+    "  restore  joins the part files beside ORIGINAL (ORIGINAL.000, ...) into DESTDIR\n"
+    "           and verifies the result against the checksum of the parts\n"
+    "  check    lists the part files of ORIGINAL that are missing\n"
+    "\n"
+    "Options:\n"
+    "  --size SIZE     part size: a whole number with the unit K (KByte of 1024 bytes,\n"
+    "                  also without a unit), M (MiB), G (GiB) or B (bytes);\n"
+    "                  or fat32, the largest part size for a FAT32 file system\n"
+    "  --ask-disk      ask for the medium before every part file (split) or for each\n"
+    "                  missing part file (restore)\n"
+    "  --no-overwrite  stop instead of overwriting an existing file\n"
+    "  --lang de|en    language of the messages (else from the locale)\n"
+    "  -q              print nothing but errors\n"
+    "\n"
+    "Questions are asked on the terminal; without one, each counts as cancelled.\n"
+    "Ctrl-C stops like the Stop button; a second Ctrl-C ends at once.\n"
+    "\n"
+    "Exit status: 0 success, 1 error, 2 usage error, 3 stopped (Ctrl-C, a question\n"
+    "cancelled, --no-overwrite), 4 checksum mismatch, 5 parts missing (check).\n"
+    "\n"
+    "Examples:\n"
+    "  quarzel-cli split video.mkv /media/stick --size fat32\n"
+    "  quarzel-cli split backup.tar parts --size 700M --ask-disk\n"
+    "  quarzel-cli check parts/backup.tar\n"
+    "  quarzel-cli restore parts/backup.tar .\n";
+
+std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
+    const std::string& detail = Options.ErrorDetail;
+    switch (Options.Error) {
+        case TUsageError::NoCommand:
+            return Tr(Language, "Kein Befehl angegeben.", "No command given.");
+        case TUsageError::UnknownCommand:
+            return Tr(Language, "Unbekannter Befehl: ", "Unknown command: ") + detail;
+        case TUsageError::UnknownOption:
+            return Tr(Language, "Unbekannte Option: ", "Unknown option: ") + detail;
+        case TUsageError::MissingValue:
+            return Tr(Language, "Der Option fehlt ihr Wert: ", "Option without its value: ") +
+                   detail;
+        case TUsageError::BadSize:
+            return Tr(Language, "Ungültige Angabe für Split-Größe!", "Invalid split size!") +
+                   std::string(" ") + detail;
+        case TUsageError::BadLanguage:
+            return Tr(Language,
+                      "Unbekannte Sprache (de oder en): ", "Unknown language (de or en): ") +
+                   detail;
+        case TUsageError::MissingArgument:
+            return Tr(Language, "Es fehlt die Angabe ", "Missing argument ") + detail;
+        case TUsageError::ExtraArgument:
+            return Tr(Language, "Überzähliges Argument: ", "Unexpected argument: ") + detail;
+        case TUsageError::OptionNotAllowed:
+            return Tr(Language, "Die Option gilt nicht für diesen Befehl: ",
+                      "Option not valid for this command: ") +
+                   detail;
+        case TUsageError::MissingSize:
+            return Tr(Language, "split braucht --size SIZE.", "split needs --size SIZE.");
+        case TUsageError::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+const char* Tr(TSplitLanguage Language, const char* German, const char* English) {
+    return Language == lanDE ? German : English;
+}
+
+std::string HelpText(TSplitLanguage Language) {
+    return VersionText() +
+           Tr(Language, "Zerlegt eine Datei in nummerierte Teile und setzt sie wieder zusammen.\n",
+              "Splits a file into numbered parts and joins them again.\n") +
+           "\n" + Tr(Language, "Aufruf:\n", "Usage:\n") + Synopsis +
+           Tr(Language, GermanHelp, EnglishHelp);
+}
+
+std::string VersionText() {
+    return "quarzel-cli " QUARZEL_VERSION "\n";
+}
+
+std::string UsageErrorText(const TCliOptions& Options, TSplitLanguage Language) {
+    return UsageFault(Options, Language) + "\n\n" + Tr(Language, "Aufruf:\n", "Usage:\n") +
+           Synopsis + Tr(Language, "Mehr: quarzel-cli --help\n", "More: quarzel-cli --help\n");
+}
+
+const char* SplitBreakText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett zerlegt.",
+              "User break.\nProbably incomplete procedure.");
+}
+
+const char* RestoreBreakText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich "
+              "zusammengesetzt.",
+              "User break.\nProbably incomplete procedure.");
+}
+
+const char* ChecksumMismatchText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem "
+              "Original.)",
+              "Restored file is not identical with the original.");
+}
+
+const char* ChecksumOkText(TSplitLanguage Language) {
+    return Tr(Language, "Checksumme prüfen ... Ok.", "Proof checksum ... Ok.");
+}
+
+const char* AllFilesFoundText(TSplitLanguage Language) {
+    return Tr(Language, "Alle Dateien vorhanden.", "All files found.");
+}
+
+const char* FilesNotFoundText(TSplitLanguage Language) {
+    return Tr(Language, "Folgende Dateien sind nicht vorhanden:\n\n",
+              "Following files not found:\n\n");
+}
+
+const char* FileExistsText(TSplitLanguage Language) {
+    return Tr(Language, "Datei existiert bereits:\n", "File already exists:\n");
+}
+
+}  // namespace quarzel::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace quarzel::cli {
+
+enum TExitStatus : int {
+    exSuccess = 0,
+    exError = 1,
+    exUsage = 2,
+    exStopped = 3,
+    exChecksumMismatch = 4,
+    exPartsMissing = 5,
+};
+
+}  // namespace quarzel::cli

@@ -1,0 +1,32 @@
+#include "RunCli.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/CliTexts.h"
+#include "cli/ExitStatus.h"
+#include "cli/TCliRunner.h"
+#include "platform/Console.h"
+
+namespace quarzel::cli {
+
+int RunCli(const std::vector<std::string>& Args) {
+    TCliOptions options = ParseCommandLine(Args);
+    const TSplitLanguage language = options.Language.value_or(LanguageFromEnvironment());
+    if (options.Command == TCommand::Help) {
+        std::cout << HelpText(language);
+        return exSuccess;
+    }
+    if (options.Command == TCommand::Version) {
+        std::cout << VersionText();
+        return exSuccess;
+    }
+    if (options.Error != TUsageError::None) {
+        WriteText(STDERR_FILENO, UsageErrorText(options, language));
+        return exUsage;
+    }
+    return TCliRunner(std::move(options), language).Run();
+}
+
+}  // namespace quarzel::cli

@@ -1,0 +1,172 @@
+#include "TCliRunner.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/CliTexts.h"
+#include "cli/ExitStatus.h"
+#include "cli/StopSignal.h"
+#include "platform/Console.h"
+#include "platform/Paths.h"
+
+namespace quarzel::cli {
+
+namespace {
+
+// The engine wants full paths: a bare name would have no directory.
+std::string Absolute(const std::string& Path) {
+    return Path.empty() || Path[0] == '/' ? Path : std::filesystem::absolute(Path).string();
+}
+
+void Report(const std::string& Text) {
+    WriteText(STDERR_FILENO, Text + "\n");
+}
+
+}  // namespace
+
+TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
+    : FOptions(std::move(Options)), FLanguage(Language), FApplication(Language == lanDE) {
+    FSplitter.SetLanguage(Language);
+}
+
+int TCliRunner::Run() {
+    try {
+        return RunCommand();
+    } catch (const std::exception& error) {
+        Report(error.what());
+        return exError;
+    }
+}
+
+int TCliRunner::RunCommand() {
+    switch (FOptions.Command) {
+        case TCommand::Split:
+            return Split();
+        case TCommand::Restore:
+            return Restore();
+        default:
+            return Check();
+    }
+}
+
+int TCliRunner::Split() {
+    Prepare(FOptions.Paths[0], FOptions.Paths[1]);
+    FSplitter.SetSplitSize(FOptions.SplitSize);
+    const std::int64_t sourceBytes =
+        std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
+    TProgressPrinter printer(Style(), FLanguage, sourceBytes, [=, this](int No, int Parts) {
+        return SplitPartBytes(No, Parts, sourceBytes);
+    });
+    AssignEvents(printer, FSplitter.DestDir());
+    return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
+}
+
+int TCliRunner::Restore() {
+    Prepare(FOptions.Paths[0], FOptions.Paths[1]);
+    const std::string partsDir = ExtractFileDir(Absolute(FOptions.Paths[0]));
+    TProgressPrinter printer(
+        Style(), FLanguage, RestoreTotalBytes(partsDir),
+        [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
+    AssignEvents(printer, partsDir);
+    if (!FSplitter.Unsplit()) {
+        return Stopped(printer, RestoreBreakText(FLanguage));
+    }
+    if (!FSplitter.SumCheck()) {
+        if (FSplitter.Aborted()) {
+            return Stopped(printer, RestoreBreakText(FLanguage));
+        }
+        printer.EndLine();
+        Report(ChecksumMismatchText(FLanguage));
+        return exChecksumMismatch;
+    }
+    printer.Verified();
+    return exSuccess;
+}
+
+int TCliRunner::Check() {
+    FSplitter.SetSourceFile(Absolute(FOptions.Paths[0]));
+    std::string missing = FSplitter.FilesComplete();
+    if (missing.empty()) {
+        std::cout << AllFilesFoundText(FLanguage) << '\n';
+        return exSuccess;
+    }
+    // A missing part 000 comes without its line feed.
+    if (missing.back() != '\n') {
+        missing += '\n';
+    }
+    std::cout << FilesNotFoundText(FLanguage) << missing;
+    return exPartsMissing;
+}
+
+void TCliRunner::Prepare(const std::string& Source, const std::string& DestDir) {
+    InstallStopHandler();
+    FSplitter.SetSourceFile(Absolute(Source));
+    FSplitter.SetDestDir(Absolute(DestDir));
+    FSplitter.SetDiskRequest(FOptions.AskDisk);
+    if (FOptions.NoOverwrite) {
+        FSplitter.OnFileExists = [this](const std::string& filename, bool& Abort) {
+            FExistingFile = filename;
+            Abort = true;
+        };
+    }
+}
+
+void TCliRunner::AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir) {
+    FSplitter.OnBlockProgress = [this, &Printer](int no, int percent, bool& Abort) {
+        Printer.Block(no, static_cast<int>(FSplitter.SplitCount()), percent);
+        Abort = StopRequested();
+    };
+    FSplitter.OnFileProgress = [this, &Printer, PartsDir](int no, int, bool& Abort) {
+        Printer.PartDone(no, static_cast<int>(FSplitter.SplitCount()), PartName(PartsDir, no));
+        Abort = StopRequested();
+    };
+    FSplitter.OnSumCheckProgress = [&Printer](int percent, bool& Abort) {
+        Printer.Verify(percent);
+        Abort = StopRequested();
+    };
+}
+
+TProgressStyle TCliRunner::Style() const {
+    if (FOptions.Quiet) {
+        return TProgressStyle::Quiet;
+    }
+    return ::isatty(STDERR_FILENO) ? TProgressStyle::Live : TProgressStyle::Lines;
+}
+
+std::int64_t TCliRunner::SplitPartBytes(int No, int Parts, std::int64_t SourceBytes) const {
+    const std::int64_t size = FSplitter.SplitSize();
+    return No < Parts - 1 ? size : SourceBytes - std::int64_t{Parts - 1} * size;
+}
+
+std::int64_t TCliRunner::RestorePartBytes(const std::string& PartsDir, int No, int Parts) const {
+    // Less the count byte at the start of part 000 and the checksum byte at the end of the
+    // last part.
+    const std::int64_t framing = (No == 0 ? 1 : 0) + (No == Parts - 1 ? 1 : 0);
+    return std::max<std::int64_t>(FSplitter.GetFileSize(PartName(PartsDir, No)) - framing, 0);
+}
+
+std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir) const {
+    const int parts = FSplitter.GetSplitCountByFirstFile(PartName(PartsDir, 0));
+    std::int64_t total = 0;
+    for (int i = 0; i < parts; ++i) {
+        total += RestorePartBytes(PartsDir, i, parts);
+    }
+    return total;
+}
+
+std::string TCliRunner::PartName(const std::string& Dir, int No) const {
+    return JoinPath(Dir, FSplitter.BaseName() + "." + TFileSplitter::GetNumString(No));
+}
+
+int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {
+    Printer.EndLine();
+    if (!FExistingFile.empty()) {
+        Report(FileExistsText(FLanguage) + FExistingFile);
+    }
+    Report(BreakText);
+    return exStopped;
+}
+
+}  // namespace quarzel::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/TCommandLine.h"
+#include "cli/TProgressPrinter.h"
+#include "engine/FileSplitter.h"
+#include "platform/TTerminalApplication.h"
+
+namespace quarzel::cli {
+
+// Runs one split, restore or check of a valid command line on the engine and tells the
+// outcome as an exit status, with the engine's and the window's texts on the way.
+class TCliRunner {
+  public:
+    TCliRunner(TCliOptions Options, TSplitLanguage Language);
+    int Run();
+
+  private:
+    int RunCommand();
+    int Split();
+    int Restore();
+    int Check();
+    void Prepare(const std::string& Source, const std::string& DestDir);
+    void AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir);
+    TProgressStyle Style() const;
+    std::int64_t SplitPartBytes(int No, int Parts, std::int64_t SourceBytes) const;
+    std::int64_t RestorePartBytes(const std::string& PartsDir, int No, int Parts) const;
+    std::int64_t RestoreTotalBytes(const std::string& PartsDir) const;
+    std::string PartName(const std::string& Dir, int No) const;
+    int Stopped(TProgressPrinter& Printer, const char* BreakText);
+
+    TCliOptions FOptions;
+    TSplitLanguage FLanguage;
+    TTerminalApplication FApplication;
+    TFileSplitter FSplitter;
+    // The file that --no-overwrite refused to overwrite.
+    std::string FExistingFile;
+};
+
+}  // namespace quarzel::cli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/SplitLanguage.h"
+
+namespace quarzel::cli {
+
+enum class TProgressStyle {
+    Quiet,  // nothing
+    Lines,  // one line per finished part, for logs and pipes
+    Live,   // one line kept up to date, for a terminal
+};
+
+// Turns the engine's progress events into progress on standard error.
+class TProgressPrinter {
+  public:
+    // Bytes of data in part No of a set of Parts parts.
+    using TPartBytes = std::function<std::int64_t(int No, int Parts)>;
+
+    TProgressPrinter(TProgressStyle Style, TSplitLanguage Language, std::int64_t TotalBytes,
+                     TPartBytes PartBytes);
+    ~TProgressPrinter();
+    TProgressPrinter(const TProgressPrinter&) = delete;
+    TProgressPrinter& operator=(const TProgressPrinter&) = delete;
+
+    void Block(int No, int Parts, int Percent);
+    void PartDone(int No, int Parts, const std::string& PartName);
+    void Verify(int Percent);
+    void Verified();
+    // Ends the live line, so that what follows starts on a line of its own.
+    void EndLine();
+
+  private:
+    bool IsTimeToShow(bool Always);
+    void ShowLive(int No, int Parts, bool Always);
+    void Live(const std::string& Text);
+    std::int64_t CurrentPartBytes(int No, int Parts);
+    double Seconds() const;
+
+    TProgressStyle FStyle;
+    TSplitLanguage FLanguage;
+    std::int64_t FTotal;
+    TPartBytes FPartBytes;
+    std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FShown;
+    std::int64_t FFinishedBytes = 0;
+    int FFinishedParts = 0;
+    int FCurrentNo = -1;
+    std::int64_t FCurrentBytes = 0;
+    int FCurrentPercent = 0;
+    bool FLineOpen = false;
+};
+
+}  // namespace quarzel::cli

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Times quarzel-cli against the system's own tools, side by side in one run, on tmpfs:
+#   split at 100 MiB parts           against  split -b 100M
+#   restore with its verification    against  cat of the parts, then cmp with the original
+#   the verification alone           against  cat FILE > /dev/null
+# and measures the peak memory of split and restore for a 1 GiB and a 4 GiB source.
+# Not part of the tests. Prints the figures and exits 1 when a target is missed.
+#   scripts/benchmark.sh
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+packages=(g++ cmake ninja-build hyperfine time python3)
+ratio_target=1.10
+memory_target_kib=$((8 * 1024))
+
+install_missing() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        local sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}"
+    fi
+}
+
+install_missing
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DQUARZEL_BUILD_UI=OFF >/dev/null
+cmake --build build-release --target quarzel-cli quarzel-verify-benchmark
+cli=$top/build-release/cli/quarzel-cli
+verify=$top/build-release/cli/quarzel-verify-benchmark
+results=$top/build-release/benchmark
+mkdir -p "$results"
+
+work=$(mktemp -d /dev/shm/quarzel-benchmark.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work"/{parts,split,restored,joined}
+
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+    "Linux $(uname -r), $(($(getconf _PHYS_PAGES) * $(getconf PAGE_SIZE) >> 30)) GiB memory"
+echo "Making a 1 GiB random file on /dev/shm ..."
+head -c 1G /dev/urandom >"$work/source.bin"
+
+# The machine may be busy with other work: the pair runs in alternating rounds, so that a
+# busy spell weighs on both sides, and the ratio is taken between the medians of all runs.
+rounds=5
+time_pair() {  # name runs-per-round quarzel-command reference-command
+    for round in $(seq "$rounds"); do
+        echo "== $1, round $round of $rounds"
+        hyperfine --style basic --warmup 1 --runs "$2" --export-json "$results/$1-$round.json" \
+            -n quarzel-cli "$3" -n reference "$4" | grep -E '^(Benchmark|  Time)'
+    done
+}
+
+time_pair split 5 \
+    "$cli split $work/source.bin $work/parts --size 100M -q" \
+    "split -b 100M $work/source.bin $work/split/source.bin."
+time_pair restore 3 \
+    "$cli restore $work/parts/source.bin $work/restored -q" \
+    "cat $work/split/source.bin.* > $work/joined/source.bin && cmp $work/joined/source.bin $work/source.bin"
+time_pair verify 6 \
+    "$verify $work/source.bin" \
+    "cat $work/source.bin > /dev/null"
+
+peak_kib() {  # the peak resident set of a command, in KiB
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+
+declare -A peak
+peak[split-1]=$(peak_kib "$cli" split "$work/source.bin" "$work/parts" --size 100M -q)
+peak[restore-1]=$(peak_kib "$cli" restore "$work/parts/source.bin" "$work/restored" -q)
+rm -rf "$work"/{source.bin,parts,split,restored,joined}
+mkdir "$work"/{parts,restored}
+# Sparse: reading it costs no memory of its own, and the process's memory does not depend
+# on what the bytes are.
+truncate -s 4G "$work/source.bin"
+peak[split-4]=$(peak_kib "$cli" split "$work/source.bin" "$work/parts" --size 100M -q)
+peak[restore-4]=$(peak_kib "$cli" restore "$work/parts/source.bin" "$work/restored" -q)
+
+missed=0
+python3 - "$results" "$ratio_target" "$rounds" <<'PY' || missed=1
+import json, statistics, sys
+results, target, rounds = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+names = {
+    "split": "split at 100 MiB parts vs split -b 100M",
+    "restore": "restore with verification vs cat parts + cmp",
+    "verify": "verification alone vs cat FILE > /dev/null",
+}
+missed = False
+print(f"\nTime ratios (quarzel-cli / reference, medians of all runs; target <= {target:.2f}):")
+for key, name in names.items():
+    times = {"quarzel-cli": [], "reference": []}
+    for round in range(1, rounds + 1):
+        for result in json.load(open(f"{results}/{key}-{round}.json"))["results"]:
+            times[result["command"]] += result["times"]
+    quarzel, reference = (statistics.median(times[side]) for side in times)
+    ratio = quarzel / reference
+    missed |= ratio > target
+    verdict = "ok" if ratio <= target else "MISSED"
+    print(f"  {name:48} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}  {verdict}")
+sys.exit(1 if missed else 0)
+PY
+
+echo
+echo "Peak memory (maximum resident set; target <= 8 MiB, the same for both sizes):"
+for operation in split restore; do
+    small=${peak[$operation-1]}
+    large=${peak[$operation-4]}
+    verdict=ok
+    if [ "$small" -gt "$memory_target_kib" ] || [ "$large" -gt "$memory_target_kib" ] ||
+        [ $((large - small)) -gt 256 ] || [ $((small - large)) -gt 256 ]; then
+        verdict=MISSED
+        missed=1
+    fi
+    printf '  %-8s 1 GiB random: %5d KiB   4 GiB sparse: %5d KiB  %s\n' \
+        "$operation" "$small" "$large" "$verdict"
+done
+exit "$missed"

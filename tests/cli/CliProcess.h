@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarzel::test {
+
+struct TCliRun {
+    int Status = -1;  // the exit status, or 128 + the signal that ended the program
+    std::string Out;
+    std::string Err;
+};
+
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the built quarzel-cli in a session of its own, so without a controlling terminal,
+// with standard input from /dev/null, in Cwd when it is given.
+TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd = "",
+               const TEnvironment& Env = {});
+
+// In a child process: sets the locale variables to Env alone (the others unset) and runs
+// quarzel-cli with Args; never returns.
+[[noreturn]] void ExecCli(const std::vector<std::string>& Args, const TEnvironment& Env);
+
+// The status that waitpid reported, as a shell shows it.
+int ExitStatus(int WaitStatus);
+
+std::string ReadText(const std::string& Path);
+
+}  // namespace quarzel::test

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "CliProcess.h"
+#include "engine/FileSplitter.h"
+#include "support/TestFiles.h"
+
+namespace quarzel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every case gets a fresh directory (written @ below) holding src.bin of 10,000 bytes, an
+// empty out/, and parts/ with the part set of src.bin at 4 KByte: src.bin.000 to .002.
+struct TInvocation {
+    const char* Name;
+    std::vector<std::string> Args;
+    int Status;
+    std::optional<std::string> Out;  // the whole of standard output, where given
+    std::optional<std::string> Err;  // the whole of standard error, where given
+    std::vector<std::string> ErrHas = {};
+    TEnvironment Env = {};
+    std::function<void(const std::string& Dir)> Prepare = {};
+    std::function<void(const std::string& Dir)> Verify = {};
+    bool RunInDir = false;
+};
+
+const TBytes Source = Pattern(10000);
+const std::string English = "--lang=en";
+const std::string Lines =
+    "part 1/3 done: @/out/src.bin.000\npart 2/3 done: @/out/src.bin.001\n"
+    "part 3/3 done: @/out/src.bin.002\n";
+const std::string EnglishBreak = "User break.\nProbably incomplete procedure.\n";
+
+std::string InDir(std::string Text, const std::string& Dir) {
+    for (std::size_t at = Text.find('@'); at != std::string::npos; at = Text.find('@', at)) {
+        Text.replace(at, 1, Dir);
+        at += Dir.size();
+    }
+    return Text;
+}
+
+void MakePartSet(const std::string& Dir) {
+    TFileSplitter splitter;
+    splitter.SetSplitSize(4096);
+    splitter.SetSourceFile(Dir + "/src.bin");
+    splitter.SetDestDir(Dir + "/parts");
+    ASSERT_TRUE(splitter.Split());
+}
+
+void ExpectSplitOf(const std::string& Dir) {
+    EXPECT_EQ(ReadFile(Dir + "/out/src.bin.000").size(), 4097u);
+    EXPECT_EQ(ReadFile(Dir + "/out/src.bin.002").size(), 1809u);
+}
+
+void FlipLastByte(const std::string& Path) {
+    TBytes bytes = ReadFile(Path);
+    bytes.back() ^= 0xFF;
+    WriteFile(Path, bytes);
+}
+
+const TInvocation Invocations[] = {
+    {"version", {"--version"}, 0, "quarzel-cli 1.3\n", ""},
+    {"no command", {}, 2, "", std::nullopt, {"Kein Befehl angegeben.\n\nAufruf:\n"}},
+    {"unknown option",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--fast"},
+     2,
+     "",
+     std::nullopt,
+     {"Unknown option: --fast\n", "More: quarzel-cli --help\n"},
+     {{"LC_ALL", "en_US.UTF-8"}}},
+    {"bad size",
+     {"split", "@/src.bin", "@/out", "--size", "4X", English},
+     2,
+     "",
+     std::nullopt,
+     {"Invalid split size! 4X\n"}},
+    {"size 0",
+     {"split", "@/src.bin", "@/out", "--size", "0", English},
+     2,
+     "",
+     std::nullopt,
+     {"Invalid split size! 0\n"}},
+    {"missing size",
+     {"split", "@/src.bin", "@/out", English},
+     2,
+     "",
+     std::nullopt,
+     {"split needs --size SIZE.\n"}},
+    {"missing destination",
+     {"split", "@/src.bin", "--size", "4K", English},
+     2,
+     "",
+     std::nullopt,
+     {"Missing argument DESTDIR\n"}},
+    {"option not for check",
+     {"check", "@/parts/src.bin", "-q", English},
+     2,
+     "",
+     std::nullopt,
+     {"Option not valid for this command: -q\n"}},
+    {"split, a line per part",
+     {"split", "@/src.bin", "@/out", "--size", "4K", English},
+     0,
+     "",
+     Lines,
+     {},
+     {},
+     {},
+     ExpectSplitOf},
+    {"split, quiet",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     ExpectSplitOf},
+    {"split, relative paths",
+     {"split", "src.bin", "out", "--size", "4K", English},
+     0,
+     "",
+     Lines,
+     {},
+     {},
+     {},
+     ExpectSplitOf,
+     true},
+    {"split, fat32",
+     {"split", "@/src.bin", "@/out", "--size", "fat32", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin.000").size(), 10002u); }},
+    {"split, source missing",
+     {"split", "@/none.bin", "@/out", "--size", "4K", English},
+     1,
+     "",
+     "The source file not exists: \n@/none.bin\n"},
+    {"split, destination missing in German",
+     {"split", "@/src.bin", "@/nowhere", "--size", "4K", "--lang", "de"},
+     1,
+     "",
+     "Das Zielverzeichnis existiert nicht: \n@/nowhere\n"},
+    {"split, too many parts",
+     {"split", "@/src.bin", "@/out", "--size", "1B", English},
+     1,
+     "",
+     "Too many files: 10000 (max. 255).\n"},
+    {"split overwrites by default",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WriteFile(Dir + "/out/src.bin.001", {1, 2, 3});
+     },
+     ExpectSplitOf},
+    {"split, --no-overwrite meets a part",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--no-overwrite", "-q", English},
+     3,
+     "",
+     "File already exists:\n@/out/src.bin.001\n" + EnglishBreak,
+     {},
+     {},
+     [](const std::string& Dir) {
+         WriteFile(Dir + "/out/src.bin.001", {1, 2, 3});
+     },
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin.001").size(), 3u); }},
+    {"split, --ask-disk without a terminal",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--ask-disk", English},
+     3,
+     "",
+     "[Confirmation] Please insert disk 1 / 3.\nFile: @/out/src.bin.000\n" + EnglishBreak},
+    {"split, --ask-disk without a terminal in German",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--ask-disk", "-q"},
+     3,
+     "",
+     "[Bestätigung] Bitte legen Sie den Datenträger 1 / 3 ein.\nDatei: @/out/src.bin.000\n"
+     "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett zerlegt.\n",
+     {},
+     {{"LANG", "C.UTF-8"}}},
+    {"restore and verify",
+     {"restore", "@/parts/src.bin", "@/out", English},
+     0,
+     "",
+     "part 1/3 done: @/parts/src.bin.000\npart 2/3 done: @/parts/src.bin.001\n"
+     "part 3/3 done: @/parts/src.bin.002\nProof checksum ... Ok.\n",
+     {},
+     {},
+     {},
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
+    {"restore, checksum mismatch",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     4,
+     "",
+     "Restored file is not identical with the original.\n",
+     {},
+     {},
+     [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); }},
+    {"restore, checksum mismatch in German",
+     {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
+     4,
+     "",
+     "Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem Original.)\n",
+     {},
+     {},
+     [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); }},
+    {"restore, missing part without a terminal",
+     {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
+     3,
+     "",
+     "[Fehler] Datei nicht gefunden:\n\n@/parts/src.bin.001\n"
+     "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich zusammengesetzt.\n",
+     {},
+     {},
+     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.001"); }},
+    {"restore, --no-overwrite meets the restored file",
+     {"restore", "@/parts/src.bin", "@/out", "--no-overwrite", "-q", English},
+     3,
+     "",
+     "File already exists:\n@/out/src.bin\n" + EnglishBreak,
+     {},
+     {},
+     [](const std::string& Dir) { WriteFile(Dir + "/out/src.bin", {7}); },
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), TBytes{7}); }},
+    {"restore, damaged part set",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     1,
+     "",
+     "The part file is damaged: \n@/parts/src.bin.000\nThe file is empty.\n",
+     {},
+     {},
+     [](const std::string& Dir) { WriteFile(Dir + "/parts/src.bin.000", {}); }},
+    {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
+    {"check, complete in German",
+     {"check", "@/parts/src.bin", "--lang", "de"},
+     0,
+     "Alle Dateien vorhanden.\n",
+     ""},
+    {"check, parts missing",
+     {"check", "@/parts/src.bin", English},
+     5,
+     "Following files not found:\n\n@/parts/src.bin.001\n@/parts/src.bin.002\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::remove(Dir + "/parts/src.bin.001");
+         fs::remove(Dir + "/parts/src.bin.002");
+     }},
+    {"check, part 000 missing",
+     {"check", "@/parts/src.bin", "--lang", "de"},
+     5,
+     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.000\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.000"); }},
+};
+
+TEST(QuarzelCli, Invocations) {
+    for (const TInvocation& invocation : Invocations) {
+        SCOPED_TRACE(invocation.Name);
+        const TTempDir dir;
+        WriteFile(dir / "src.bin", Source);
+        fs::create_directory(dir / "out");
+        fs::create_directory(dir / "parts");
+        MakePartSet(dir.Path());
+        if (invocation.Prepare) {
+            invocation.Prepare(dir.Path());
+        }
+        std::vector<std::string> args;
+        for (const std::string& argument : invocation.Args) {
+            args.push_back(InDir(argument, dir.Path()));
+        }
+        const TCliRun run = RunCli(args, invocation.RunInDir ? dir.Path() : "", invocation.Env);
+        EXPECT_EQ(run.Status, invocation.Status) << run.Err;
+        if (invocation.Out) {
+            EXPECT_EQ(run.Out, InDir(*invocation.Out, dir.Path()));
+        }
+        if (invocation.Err) {
+            EXPECT_EQ(run.Err, InDir(*invocation.Err, dir.Path()));
+        }
+        for (const std::string& piece : invocation.ErrHas) {
+            EXPECT_NE(run.Err.find(piece), std::string::npos) << piece << " not in:\n" << run.Err;
+        }
+        if (invocation.Verify) {
+            invocation.Verify(dir.Path());
+        }
+    }
+}
+
+TEST(QuarzelCli, HelpSpeaksTheChosenLanguageWithExamples) {
+    const TCliRun english = RunCli({"--help", English});
+    const TCliRun german = RunCli({"--help"}, "", {{"LANG", "de_DE.UTF-8"}});
+    EXPECT_NE(english.Out.find("Examples:\n  quarzel-cli split "), std::string::npos);
+    EXPECT_NE(english.Out.find("Usage:\n  quarzel-cli split   SOURCE DESTDIR --size SIZE"),
+              std::string::npos);
+    EXPECT_NE(german.Out.find("Beispiele:\n  quarzel-cli split "), std::string::npos);
+    EXPECT_NE(german.Out.find("Aufruf:\n  quarzel-cli split   SOURCE DESTDIR --size SIZE"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarzel::test

@@ -1,0 +1,215 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "CliProcess.h"
+#include "support/TestFiles.h"
+
+namespace quarzel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto Patience = 60s;
+
+// Reads from Handle into Seen until Wanted has come; false at the end of input or when
+// nothing came for too long.
+bool ReadUntil(int Handle, std::string& Seen, const std::string& Wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (Seen.find(Wanted) == std::string::npos) {
+        pollfd ready{Handle, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline || ::poll(&ready, 1, 100) < 0) {
+            return false;
+        }
+        if (ready.revents == 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(Handle, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;  // a pseudo-terminal whose other side closed reports EIO
+        }
+        Seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+std::string ReadToEnd(int Handle) {
+    // The program writes no NUL byte, so this reads until the other side closes.
+    std::string seen;
+    ReadUntil(Handle, seen, std::string(1, '\0'));
+    return seen;
+}
+
+struct TQuestionCase {
+    const char* Language;
+    // What the terminal must show next, and the reply typed then (none where empty).
+    std::vector<std::pair<std::string, std::string>> Dialogue;
+    int Status;
+    std::vector<std::string> Written;  // the parts on disk afterwards
+};
+
+TEST(QuarzelCliTerminal, QuestionsAreAnsweredOnTheTerminal) {
+    const std::string english = "[Enter] OK, [c] Cancel: ";
+    const std::string german = "[Enter] OK, [a] Abbrechen: ";
+    const TQuestionCase cases[] = {
+        {"en",
+         {{"Please insert disk 1 / 3.", ""},
+          {english, "\n"},
+          {"Please insert disk 2 / 3.", ""},
+          {english, "x\n"},  // not an answer: asked again
+          {english, "\n"},
+          {"Please insert disk 3 / 3.", ""},
+          {english, "c\n"},
+          {"User break.", ""}},
+         3,
+         {"src.bin.000", "src.bin.001"}},
+        {"de",
+         {{"Datenträger 1 / 3 ein.", ""},
+          {german, "\n"},
+          {"Datenträger 2 / 3 ein.", ""},
+          {german, "ok\n"},
+          {"Datenträger 3 / 3 ein.", ""},
+          {german, "\n"},
+          {"Teil 3/3  100%", ""}},
+         0,
+         {"src.bin.000", "src.bin.001", "src.bin.002"}},
+    };
+    for (const TQuestionCase& c : cases) {
+        SCOPED_TRACE(c.Language);
+        const TTempDir dir;
+        WriteFile(dir / "src.bin", Pattern(10000));
+        const std::string out = dir / "out";
+        std::filesystem::create_directory(out);
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExecCli(
+                {"split", dir / "src.bin", out, "--size", "4K", "--ask-disk", "--lang", c.Language},
+                {});
+        }
+        std::string seen;
+        for (const auto& [shown, reply] : c.Dialogue) {
+            ASSERT_TRUE(ReadUntil(terminal, seen, shown)) << seen;
+            seen.erase(0, seen.find(shown) + shown.size());
+            if (!reply.empty()) {
+                ASSERT_EQ(::write(terminal, reply.data(), reply.size()),
+                          static_cast<ssize_t>(reply.size()));
+            }
+        }
+        seen += ReadToEnd(terminal);
+        ::close(terminal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(ExitStatus(status), c.Status) << seen;
+        for (const char* part : {"src.bin.000", "src.bin.001", "src.bin.002"}) {
+            const bool wanted = std::ranges::find(c.Written, part) != c.Written.end();
+            EXPECT_EQ(Exists(out + "/" + part), wanted) << part;
+        }
+    }
+}
+
+// A split whose standard error is a pipe of one page that nobody reads: its progress lines
+// fill the pipe and it stops at one of them, far from its end, until the test reads.
+class TInterruptedSplit : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteFile(FDir / "src.bin", Pattern(Parts * 4096));
+        std::filesystem::create_directory(FDir / "out");
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        ASSERT_EQ(::fcntl(pipe[1], F_SETPIPE_SZ, 4096), 4096);
+        FChild = ::fork();
+        ASSERT_GE(FChild, 0);
+        if (FChild == 0) {
+            ::dup2(pipe[1], STDERR_FILENO);
+            ExecCli({"split", FDir / "src.bin", FDir / "out", "--size", "4K", "--lang", "en"}, {});
+        }
+        ::close(pipe[1]);
+        FErr = pipe[0];
+        WaitUntilBlockedOnStderr();
+    }
+
+    void TearDown() override { ::close(FErr); }
+
+    // Waits until the child sleeps in a write to its standard error, which only reading the
+    // pipe can end.
+    void WaitUntilBlockedOnStderr() const {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        const std::string proc = "/proc/" + std::to_string(FChild);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string stat = ReadText(proc + "/stat");
+            const std::string call = ReadText(proc + "/syscall");
+            const std::size_t end = stat.rfind(')');
+            if (end != std::string::npos && stat.compare(end, 4, ") S ") == 0 &&
+                call.starts_with(std::to_string(SYS_write) + " 0x2 ")) {
+                return;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        FAIL() << "the split never waited for its standard error";
+    }
+
+    // Waits until the child has taken the first interrupt: its handler is then gone.
+    void WaitUntilInterruptTaken() const {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        const std::string status = "/proc/" + std::to_string(FChild) + "/status";
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream file(status);
+            std::string line;
+            while (std::getline(file, line)) {
+                if (line.starts_with("SigCgt:") &&
+                    (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) == 0) {
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        FAIL() << "the interrupt was not taken";
+    }
+
+    int Finish(std::string& Err) {
+        Err = ReadToEnd(FErr);
+        int status = 0;
+        ::waitpid(FChild, &status, 0);
+        return ExitStatus(status);
+    }
+
+    static constexpr int Parts = 250;
+    TTempDir FDir;
+    pid_t FChild = -1;
+    int FErr = -1;
+};
+
+TEST_F(TInterruptedSplit, CtrlCStopsAtTheNextEventAndKeepsTheParts) {
+    ASSERT_EQ(::kill(FChild, SIGINT), 0);
+    std::string err;
+    EXPECT_EQ(Finish(err), 3);
+    EXPECT_TRUE(err.ends_with("User break.\nProbably incomplete procedure.\n")) << err;
+    EXPECT_TRUE(Exists(FDir / "out/src.bin.000"));
+    EXPECT_FALSE(Exists(FDir / "out/src.bin.249"));
+}
+
+TEST_F(TInterruptedSplit, SecondCtrlCEndsAtOnce) {
+    ASSERT_EQ(::kill(FChild, SIGINT), 0);
+    WaitUntilInterruptTaken();
+    ASSERT_EQ(::kill(FChild, SIGINT), 0);
+    std::string err;
+    EXPECT_EQ(Finish(err), 128 + SIGINT);
+    EXPECT_EQ(err.find("User break."), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace quarzel::test
