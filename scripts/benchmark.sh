@@ -15,23 +15,7 @@ packages=(g++ cmake ninja-build hyperfine time python3)
 ratio_target=1.10
 memory_target_kib=$((8 * 1024))
 
-install_missing() {
-    local missing=()
-    for package in "${packages[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        local sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        "${sudo[@]}" apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}"
-    fi
-}
-
-install_missing
+scripts/install-packages.sh "${packages[@]}"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQUARZEL_BUILD_UI=OFF >/dev/null
 cmake --build build-release --target quarzel-cli quarzel-verify-benchmark

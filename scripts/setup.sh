@@ -12,26 +12,6 @@ cd "$top"
 packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev qt6-qpa-plugins libgl-dev
           qt6-translations-l10n fonts-liberation xvfb xauth)
 
-install_missing() {
-    local missing=()
-    for package in "${packages[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
-    done
-    if [ ${#missing[@]} -eq 0 ]; then
-        return
-    fi
-    echo "setup: installing ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-}
-
 configure_and_build() {
     local dir=$1
     shift
@@ -39,14 +19,11 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
-install_missing
+scripts/install-packages.sh "${packages[@]}"
 case "$mode" in
     run)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        if [ -x build/ui/quarzel ]; then
-            exec build/ui/quarzel "${@:2}"
-        fi
-        echo "setup: built; the window program is not part of this build yet."
+        exec build/ui/quarzel "${@:2}"
         ;;
     test)
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
