@@ -15,12 +15,12 @@
 #include <functional>
 #include <span>
 
+#include "engine/SplitLanguage.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TApplication.h"
 #include "platform/TIniFile.h"
-#include "engine/SplitLanguage.h"
 #include "ui/Resources.h"
 #include "ui/TRadioGroup.h"
 
@@ -282,7 +282,12 @@ void TForm1::SetTabOrder() {
 void TForm1::FormCreate() {
     BindSplitterEvents();
     if (SettingsSwitch()) {
-        ReadSettings();
+        // An unreadable settings file must not keep the program from starting.
+        try {
+            ReadSettings();
+        } catch (const Exception& E) {
+            Application->ShowException(E);
+        }
     }
     if (Splitter.Language() == lanEN) {
         SetEnglishTexts();

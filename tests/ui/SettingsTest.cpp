@@ -35,6 +35,7 @@ class SettingsTest : public QObject {
     void missingFileIsCreatedAtClose();
     void closeKeepsOtherSectionsAndKeys();
     void writeFailureIsShownAndTheWindowCloses();
+    void readFailureIsShownAndTheWindowOpens();
 };
 
 void SettingsTest::onlyTheSwitchReadsAndWrites_data() {
@@ -145,6 +146,18 @@ void SettingsTest::writeFailureIsShownAndTheWindowCloses() {
                                                "\". No such file or directory"};
     QCOMPARE(app.Exceptions(), expected);
     QVERIFY(app.Unexpected().empty());
+}
+
+void SettingsTest::readFailureIsShownAndTheWindowOpens() {
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    QVERIFY(QDir(dir.path()).mkdir("Quarzel.ini"));  // there, but no file to read
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    const std::vector<std::string> expected = {"Cannot read file \"" + ini.toStdString() +
+                                               "\". Is a directory"};
+    QCOMPARE(app.Exceptions(), expected);
+    QCOMPARE(form->SplitSizeE->text(), QString("1440"));
 }
 
 QTEST_MAIN(SettingsTest)
