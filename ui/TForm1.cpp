@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoopLocker>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -341,6 +342,9 @@ void TForm1::ActionRGClick() {
 }
 
 void TForm1::ActionBitBtnClick() {
+    // A window closed during the run ends the program only once the run has ended, so that
+    // its questions and its report are still answered.
+    const QEventLoopLocker programLivesOn;
     EnterRun();
     try {
         Run();
