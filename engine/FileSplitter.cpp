@@ -305,21 +305,17 @@ bool TFileSplitter::RestorePart(int No, std::optional<TFileStream>& Restored) {
         }
     }
     TFileStream part(name, fmOpenRead);
-    std::int64_t dataLength = part.Size();
-    if (No == 0) {
-        dataLength = ReadCountByte(part);
-        if (!OpenRestoredFile(Restored)) {
-            part.Close();
-            return false;
-        }
-    }
-    const bool last = No == FSplitCount - 1;
-    if (No > 0 && last) {
-        dataLength -= 1;
-    }
+    // Part 000 tells the count; only then is it known whether a part is the last one.
+    const std::int64_t dataLength =
+        No == 0 ? ReadCountByte(part) : part.Size() - (No == FSplitCount - 1 ? 1 : 0);
     if (dataLength < 0) {
         RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
     }
+    if (No == 0 && !OpenRestoredFile(Restored)) {
+        part.Close();
+        return false;
+    }
+    const bool last = No == FSplitCount - 1;
     const bool copied = CopyBlocks(part, &*Restored, dataLength, nullptr, [&](int percent) {
         return Raise(OnBlockProgress, No, percent);
     });

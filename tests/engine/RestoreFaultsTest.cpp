@@ -58,12 +58,16 @@ TEST_F(TRestoreFaults, DamagedSetsAreRefusedNamingThePart) {
         for (std::size_t i = 0; i < c.Parts.size(); ++i) {
             WriteFile(Part(static_cast<int>(i)), c.Parts[i]);
         }
+        WriteFile(Restored(), {1, 2, 3});
         for (const auto language : {lanDE, lanEN}) {
             Splitter.SetLanguage(language);
             const bool de = language == lanDE;
             EXPECT_EQ(UnsplitError(Splitter),
                       (de ? "Die Teildatei ist beschädigt: \n" : "The part file is damaged: \n") +
                           Part(c.Damaged) + "\n" + (de ? c.German : c.English));
+        }
+        if (c.Damaged == 0) {  // refused before the restored file is touched
+            EXPECT_EQ(ReadFile(Restored()), (TBytes{1, 2, 3}));
         }
     }
 }
