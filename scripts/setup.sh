@@ -22,7 +22,7 @@ configure_and_build() {
 scripts/install-packages.sh "${packages[@]}"
 case "$mode" in
     run)
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
         exec build/ui/quarzel "${@:2}"
         ;;
     test)
@@ -30,7 +30,7 @@ case "$mode" in
         ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
         ;;
     build)
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
         ;;
     *)
