@@ -85,8 +85,7 @@ std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
             return Tr(Language, "Der Option fehlt ihr Wert: ", "Option without its value: ") +
                    detail;
         case TUsageError::BadSize:
-            return Tr(Language, "Ungültige Angabe für Split-Größe!", "Invalid split size!") +
-                   std::string(" ") + detail;
+            return InvalidSplitSizeText(Language) + std::string(" ") + detail;
         case TUsageError::BadLanguage:
             return Tr(Language,
                       "Unbekannte Sprache (de oder en): ", "Unknown language (de or en): ") +
@@ -109,10 +108,6 @@ std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
 
 }  // namespace
 
-const char* Tr(TSplitLanguage Language, const char* German, const char* English) {
-    return Language == lanDE ? German : English;
-}
-
 std::string HelpText(TSplitLanguage Language) {
     return VersionText() +
            Tr(Language, "Zerlegt eine Datei in nummerierte Teile und setzt sie wieder zusammen.\n",
@@ -128,43 +123,6 @@ std::string VersionText() {
 std::string UsageErrorText(const TCliOptions& Options, TSplitLanguage Language) {
     return UsageFault(Options, Language) + "\n\n" + Tr(Language, "Aufruf:\n", "Usage:\n") +
            Synopsis + Tr(Language, "Mehr: quarzel-cli --help\n", "More: quarzel-cli --help\n");
-}
-
-const char* SplitBreakText(TSplitLanguage Language) {
-    return Tr(Language,
-              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett zerlegt.",
-              "User break.\nProbably incomplete procedure.");
-}
-
-const char* RestoreBreakText(TSplitLanguage Language) {
-    return Tr(Language,
-              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich "
-              "zusammengesetzt.",
-              "User break.\nProbably incomplete procedure.");
-}
-
-const char* ChecksumMismatchText(TSplitLanguage Language) {
-    return Tr(Language,
-              "Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem "
-              "Original.)",
-              "Restored file is not identical with the original.");
-}
-
-const char* ChecksumOkText(TSplitLanguage Language) {
-    return Tr(Language, "Checksumme prüfen ... Ok.", "Proof checksum ... Ok.");
-}
-
-const char* AllFilesFoundText(TSplitLanguage Language) {
-    return Tr(Language, "Alle Dateien vorhanden.", "All files found.");
-}
-
-const char* FilesNotFoundText(TSplitLanguage Language) {
-    return Tr(Language, "Folgende Dateien sind nicht vorhanden:\n\n",
-              "Following files not found:\n\n");
-}
-
-const char* FileExistsText(TSplitLanguage Language) {
-    return Tr(Language, "Datei existiert bereits:\n", "File already exists:\n");
 }
 
 }  // namespace quarzel::cli

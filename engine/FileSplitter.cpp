@@ -538,7 +538,7 @@ bool TFileSplitter::AskOkCancel(const std::string& Text, const std::string& Capt
 }
 
 const char* TFileSplitter::Tr(const char* German, const char* English) const {
-    return FLanguage == lanDE ? German : English;
+    return quarzel::Tr(FLanguage, German, English);
 }
 
 void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {

@@ -26,4 +26,8 @@ TSplitLanguage LanguageFromEnvironment() {
                               std::getenv("LANG"));
 }
 
+const char* Tr(TSplitLanguage Language, const char* German, const char* English) {
+    return Language == lanDE ? German : English;
+}
+
 }  // namespace quarzel

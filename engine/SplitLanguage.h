@@ -12,5 +12,7 @@ enum TSplitLanguage : std::uint8_t { lanDE = 0, lanEN = 1 };
 TSplitLanguage LanguageFromLocale(const char* LcAll, const char* LcMessages, const char* Lang);
 // The same rule applied to this process's LC_ALL, LC_MESSAGES and LANG.
 TSplitLanguage LanguageFromEnvironment();
+// German for lanDE, English for any other value.
+const char* Tr(TSplitLanguage Language, const char* German, const char* English);
 
 }  // namespace quarzel

@@ -16,6 +16,7 @@
 #include <functional>
 #include <span>
 
+#include "engine/OutcomeTexts.h"
 #include "engine/SplitLanguage.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
@@ -387,7 +388,7 @@ void TForm1::Run() {
     Splitter.SetSplitSizeK(StrToIntDef(SplitSizeE->text().toStdString(), -1));
     if (Splitter.SplitSizeK() < 1) {
         FileL->setText(Tr("Checksumme prüfen ... Fehler", "Proof checksum ... Error"));
-        throw Exception(Text("Ungültige Angabe für Split-Größe!", "Invalid split size!"));
+        throw Exception(InvalidSplitSizeText(Splitter.Language()));
     }
     SplitSizeE->setText(QString::number(Splitter.SplitSizeK()));
     Splitter.SetSourceFile(SourceE->text().toStdString());
@@ -396,24 +397,18 @@ void TForm1::Run() {
     if (ActionRG->ItemIndex() != 0) {
         Restore();
     } else if (!Splitter.Split()) {
-        throw Exception(
-            Text("Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett "
-                 "zerlegt.",
-                 "User break.\nProbably incomplete procedure."));
+        throw Exception(SplitBreakText(Splitter.Language()));
     }
 }
 
 void TForm1::Restore() {
-    const std::string userBreak = Text(
-        "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich "
-        "zusammengesetzt.",
-        "User break.\nProbably incomplete procedure.");
+    const std::string userBreak = RestoreBreakText(Splitter.Language());
     if (!Splitter.Unsplit()) {
         throw Exception(userBreak);
     }
     FileL->setText("Checksumme prüfen ...");
     if (Splitter.SumCheck()) {
-        FileL->setText(Tr("Checksumme prüfen ... Ok.", "Proof checksum ... Ok."));
+        FileL->setText(ChecksumOkText(Splitter.Language()));
         return;
     }
     // A stop during the verification says nothing about the data.
@@ -421,10 +416,7 @@ void TForm1::Restore() {
         throw Exception(userBreak);
     }
     FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
-    throw Exception(
-        Text("Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht "
-             "dem Original.)",
-             "Restored file is not identical with the original."));
+    throw Exception(ChecksumMismatchText(Splitter.Language()));
 }
 
 void TForm1::Report(const std::string& Message) {
@@ -500,7 +492,7 @@ void TForm1::SplitterFileExists(const std::string& filename, bool& Abort) {
         return;
     }
     const std::string text =
-        Text("Datei existiert bereits:\n", "File already exists:\n") + filename +
+        FileExistsText(Splitter.Language()) + filename +
         Text("\n\nÜberschreiben und fortsetzen?", "\n\nOverwrite and continue?");
     if (Application->MessageBox(text, Text("Warnung", "Warning"), MB_YESNO | MB_ICONWARNING) ==
         IDNO) {
@@ -537,10 +529,9 @@ void TForm1::CompleteBtnClick() {
     Splitter.SetSourceFile(SourceE->text().toStdString());
     Splitter.SetDestDir(DestE->text().toStdString());
     const std::string missing = Splitter.FilesComplete();
-    const std::string text = missing.empty() ? Text("Alle Dateien vorhanden.", "All files found.")
-                                             : Text("Folgende Dateien sind nicht vorhanden:\n\n",
-                                                    "Following files not found:\n\n") +
-                                                   missing;
+    const TSplitLanguage language = Splitter.Language();
+    const std::string text =
+        missing.empty() ? AllFilesFoundText(language) : FilesNotFoundText(language) + missing;
     Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -629,7 +620,7 @@ QString TForm1::Tr(const char* German, const char* English) const {
 }
 
 const char* TForm1::Text(const char* German, const char* English) const {
-    return Splitter.Language() == lanDE ? German : English;
+    return quarzel::Tr(Splitter.Language(), German, English);
 }
 
 }  // namespace quarzel

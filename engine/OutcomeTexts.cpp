@@ -1,0 +1,46 @@
+#include "OutcomeTexts.h"
+
+namespace quarzel {
+
+const char* InvalidSplitSizeText(TSplitLanguage Language) {
+    return Tr(Language, "Ungültige Angabe für Split-Größe!", "Invalid split size!");
+}
+
+const char* SplitBreakText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett zerlegt.",
+              "User break.\nProbably incomplete procedure.");
+}
+
+const char* RestoreBreakText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich "
+              "zusammengesetzt.",
+              "User break.\nProbably incomplete procedure.");
+}
+
+const char* ChecksumMismatchText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem "
+              "Original.)",
+              "Restored file is not identical with the original.");
+}
+
+const char* ChecksumOkText(TSplitLanguage Language) {
+    return Tr(Language, "Checksumme prüfen ... Ok.", "Proof checksum ... Ok.");
+}
+
+const char* AllFilesFoundText(TSplitLanguage Language) {
+    return Tr(Language, "Alle Dateien vorhanden.", "All files found.");
+}
+
+const char* FilesNotFoundText(TSplitLanguage Language) {
+    return Tr(Language, "Folgende Dateien sind nicht vorhanden:\n\n",
+              "Following files not found:\n\n");
+}
+
+const char* FileExistsText(TSplitLanguage Language) {
+    return Tr(Language, "Datei existiert bereits:\n", "File already exists:\n");
+}
+
+}  // namespace quarzel

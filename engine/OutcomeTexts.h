@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/SplitLanguage.h"
+
+namespace quarzel {
+
+// The texts with which a front end reports how a run ended, the same in the window and the
+// command-line tool.
+const char* InvalidSplitSizeText(TSplitLanguage Language);
+const char* SplitBreakText(TSplitLanguage Language);
+const char* RestoreBreakText(TSplitLanguage Language);
+const char* ChecksumMismatchText(TSplitLanguage Language);
+const char* ChecksumOkText(TSplitLanguage Language);
+const char* AllFilesFoundText(TSplitLanguage Language);
+const char* FilesNotFoundText(TSplitLanguage Language);
+const char* FileExistsText(TSplitLanguage Language);
+
+}  // namespace quarzel
