@@ -7,7 +7,7 @@
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/TCliRunner.h"
-#include "platform/Console.h"
+#include "platform/Handles.h"
 
 namespace quarzel::cli {
 

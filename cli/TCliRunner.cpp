@@ -8,7 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
-#include "platform/Console.h"
+#include "platform/Handles.h"
 #include "platform/Paths.h"
 
 namespace quarzel::cli {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli/CliTexts.h"
-#include "platform/Console.h"
+#include "platform/Handles.h"
 
 namespace quarzel::cli {
 

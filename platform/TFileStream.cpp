@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "Handles.h"
 #include "StreamErrors.h"
 
 namespace quarzel {
@@ -66,22 +67,10 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
 }
 
 void TFileStream::Write(const void* Buffer, std::size_t Count) {
-    const auto* bytes = static_cast<const unsigned char*>(Buffer);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t put = ::write(FHandle, bytes + done, Count - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            RaiseError(errno);
-        }
-        if (put == 0) {
-            RaiseError(ENOSPC);
-        }
-        done += static_cast<std::size_t>(put);
-        FPosition += put;
+    if (!WriteAll(FHandle, {static_cast<const char*>(Buffer), Count})) {
+        RaiseError(errno);
     }
+    FPosition += static_cast<std::int64_t>(Count);
 }
 
 void TFileStream::Flush() {

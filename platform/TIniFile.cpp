@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Handles.h"
 #include "StreamErrors.h"
 
 namespace quarzel {
@@ -66,24 +67,6 @@ std::size_t FindSection(const std::vector<std::string>& Lines, std::string_view 
         }
     }
     return Lines.size();
-}
-
-bool WriteAll(int Fd, const std::string& Text) {
-    std::size_t done = 0;
-    while (done < Text.size()) {
-        const ssize_t written = ::write(Fd, Text.data() + done, Text.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Reads the whole file into Text; 0 or the errno.

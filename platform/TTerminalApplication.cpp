@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "Console.h"
+#include "Handles.h"
 
 namespace quarzel {
 

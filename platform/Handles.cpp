@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "Handles.h"
 
 #include <unistd.h>
 
@@ -6,17 +6,25 @@
 
 namespace quarzel {
 
-void WriteText(int Handle, std::string_view Text) {
+bool WriteAll(int Handle, std::string_view Text) {
     while (!Text.empty()) {
         const ssize_t put = ::write(Handle, Text.data(), Text.size());
         if (put < 0 && errno == EINTR) {
             continue;
         }
         if (put <= 0) {
-            return;
+            if (put == 0) {
+                errno = ENOSPC;
+            }
+            return false;
         }
         Text.remove_prefix(static_cast<std::size_t>(put));
     }
+    return true;
+}
+
+void WriteText(int Handle, std::string_view Text) {
+    (void)WriteAll(Handle, Text);
 }
 
 }  // namespace quarzel
