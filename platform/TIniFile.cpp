@@ -11,6 +11,7 @@
 
 #include "Handles.h"
 #include "StreamErrors.h"
+#include "TFileStream.h"
 
 namespace quarzel {
 
@@ -69,26 +70,20 @@ std::size_t FindSection(const std::vector<std::string>& Lines, std::string_view 
     return Lines.size();
 }
 
-// Reads the whole file into Text; 0 or the errno.
-int ReadText(const std::string& Path, std::string& Text) {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return error;
+// The whole file; empty when there is none.
+std::string ReadText(const std::string& Path) {
+    try {
+        TFileStream file(Path, fmOpenRead);
+        std::string text(static_cast<std::size_t>(file.Size()), '\0');
+        text.resize(file.Read(text.data(), text.size()));
+        file.Close();
+        return text;
+    } catch (const EFOpenError& E) {
+        if (E.ErrorCode() == ENOENT) {
+            return {};
         }
-        if (count > 0) {
-            Text.append(buffer, static_cast<std::size_t>(count));
-        }
+        throw EReadError(Path, E.ErrorCode());
     }
-    ::close(fd);
-    return 0;
 }
 
 // Gives the new file the mode of the one it replaces, then writes it through to the disk.
@@ -169,10 +164,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
 }
 
 std::vector<std::string> TIniFile::ReadLines() const {
-    std::string text;
-    if (const int error = ReadText(FFileName, text); error != 0 && error != ENOENT) {
-        throw EReadError(FFileName, error);
-    }
+    const std::string text = ReadText(FFileName);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
