@@ -1,7 +1,9 @@
 #include "FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -9,11 +11,29 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Handles.h"
 #include "Paths.h"
 #include "StreamErrors.h"
+#include "TFileStream.h"
 #include "TMountTable.h"
 
 namespace quarzel {
+
+namespace {
+
+// Gives the new file the mode of the one it replaces, then writes it through to the disk.
+int FillTemporary(int Fd, const std::string& Path, const std::string& Text) {
+    struct stat existing {};
+    if (::stat(Path.c_str(), &existing) == 0 && ::fchmod(Fd, existing.st_mode & 07777) != 0) {
+        return errno;
+    }
+    if (!WriteAll(Fd, Text) || ::fdatasync(Fd) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::optional<TDirEntry> FindEntry(const std::string& Path) {
     struct stat info {};
@@ -37,6 +57,41 @@ void CreateEmptyFile(const std::string& Path) {
     std::FILE* file = std::fopen(Path.c_str(), "w");
     if (file == nullptr || std::fclose(file) != 0) {
         throw EFCreateError(Path, errno);
+    }
+}
+
+std::string ReadFileText(const std::string& Path) {
+    TFileStream file(Path, fmOpenRead);
+    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    text.resize(file.Read(text.data(), text.size()));
+    file.Close();
+    return text;
+}
+
+void ReplaceFile(const std::string& Path, const std::string& Text) {
+    // A process never writes twice at once, so its id makes the temporary name its own.
+    const std::string temporary = Path + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw EWriteError(Path, errno);
+    }
+    int error = FillTemporary(fd, Path, Text);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temporary.c_str(), Path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw EWriteError(Path, error);
+    }
+}
+
+void RemoveFileIfExists(const std::string& Path) {
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) {
+        throw EWriteError(Path, errno);
     }
 }
 

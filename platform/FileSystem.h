@@ -29,6 +29,14 @@ bool FileExists(const std::string& Path);
 bool DirectoryExists(const std::string& Path);
 // Creates Path empty or cuts an existing file to length 0; raises EFCreateError.
 void CreateEmptyFile(const std::string& Path);
+// The whole content of a file; raises EFOpenError or EReadError.
+std::string ReadFileText(const std::string& Path);
+// Writes Text to a temporary file beside Path, through to the disk, and renames it over Path,
+// so that Path never holds half of it; keeps the mode of a file it replaces. Raises
+// EWriteError naming Path; the temporary file is gone then.
+void ReplaceFile(const std::string& Path, const std::string& Text);
+// Removes Path where it exists; raises EWriteError naming it when that fails.
+void RemoveFileIfExists(const std::string& Path);
 // The nearest part of Path, itself included, that exists; "" when none does.
 std::string ExistingAncestor(const std::string& Path);
 // The type of the file system that holds Path, from the mount table.

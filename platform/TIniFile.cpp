@@ -1,17 +1,12 @@
 #include "TIniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
 
-#include "Handles.h"
+#include "FileSystem.h"
 #include "StreamErrors.h"
-#include "TFileStream.h"
 
 namespace quarzel {
 
@@ -73,51 +68,13 @@ std::size_t FindSection(const std::vector<std::string>& Lines, std::string_view 
 // The whole file; empty when there is none.
 std::string ReadText(const std::string& Path) {
     try {
-        TFileStream file(Path, fmOpenRead);
-        std::string text(static_cast<std::size_t>(file.Size()), '\0');
-        text.resize(file.Read(text.data(), text.size()));
-        file.Close();
-        return text;
+        return ReadFileText(Path);
     } catch (const EFOpenError& E) {
         if (E.ErrorCode() == ENOENT) {
             return {};
         }
         throw EReadError(Path, E.ErrorCode());
     }
-}
-
-// Gives the new file the mode of the one it replaces, then writes it through to the disk.
-int FillTemporary(int Fd, const std::string& Path, const std::string& Text) {
-    struct stat existing {};
-    if (::stat(Path.c_str(), &existing) == 0 && ::fchmod(Fd, existing.st_mode & 07777) != 0) {
-        return errno;
-    }
-    if (!WriteAll(Fd, Text) || ::fdatasync(Fd) != 0) {
-        return errno;
-    }
-    return 0;
-}
-
-// Writes Text to a temporary file beside Path and renames it over Path; 0 or the errno.
-int ReplaceFile(const std::string& Path, const std::string& Text) {
-    // A process never writes twice at once, so its id makes the temporary name its own.
-    const std::string temporary = Path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = FillTemporary(fd, Path, Text);
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && ::rename(temporary.c_str(), Path.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-    }
-    return error;
 }
 
 }  // namespace
@@ -181,9 +138,7 @@ void TIniFile::WriteLines(const std::vector<std::string>& Lines) const {
         text += line;
         text += '\n';
     }
-    if (const int error = ReplaceFile(FFileName, text); error != 0) {
-        throw EWriteError(FFileName, error);
-    }
+    ReplaceFile(FFileName, text);
 }
 
 }  // namespace quarzel

@@ -9,7 +9,7 @@ mode=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev qt6-qpa-plugins libgl-dev
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev qt6-base-dev qt6-qpa-plugins libgl-dev
           qt6-translations-l10n fonts-liberation xvfb xauth)
 
 configure_and_build() {

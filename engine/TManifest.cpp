@@ -1,0 +1,196 @@
+#include "TManifest.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/FileSplitter.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/StreamErrors.h"
+#include "platform/TSha256.h"
+
+namespace quarzel {
+
+namespace {
+
+// Far more than the lines of the largest set; anything bigger is no manifest of ours.
+constexpr std::int64_t MaxSize = std::int64_t{1} << 20;
+constexpr int MaxParts = 255;
+
+// sha256sum marks a name holding a backslash or a line break with a leading backslash and
+// writes those characters as escapes.
+bool NeedsEscape(std::string_view Name) {
+    return Name.find_first_of("\\\n\r") != std::string_view::npos;
+}
+
+std::string Escape(std::string_view Name) {
+    std::string escaped;
+    for (const char c : Name) {
+        escaped += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    }
+    return escaped;
+}
+
+std::optional<std::string> Unescape(std::string_view Name) {
+    std::string name;
+    for (std::size_t i = 0; i < Name.size(); ++i) {
+        if (Name[i] != '\\') {
+            name += Name[i];
+            continue;
+        }
+        if (++i == Name.size()) {
+            return std::nullopt;
+        }
+        switch (Name[i]) {
+            case '\\':
+                name += '\\';
+                break;
+            case 'n':
+                name += '\n';
+                break;
+            case 'r':
+                name += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return name;
+}
+
+// Hash and name of a line "HASH  NAME" or "HASH *NAME", or of its escaped form "\HASH  NAME".
+std::optional<TManifest::TEntry> ParseLine(std::string_view Line, int Number) {
+    const bool escaped = Line.starts_with('\\');
+    if (escaped) {
+        Line.remove_prefix(1);
+    }
+    constexpr std::size_t Hex = TSha256::HexLength;
+    if (Line.size() < Hex + 3 || Line[Hex] != ' ' ||
+        (Line[Hex + 1] != ' ' && Line[Hex + 1] != '*')) {
+        return std::nullopt;
+    }
+    std::string hash(Line.substr(0, Hex));
+    if (!std::ranges::all_of(hash, [](unsigned char C) { return std::isxdigit(C) != 0; })) {
+        return std::nullopt;
+    }
+    std::ranges::transform(hash, hash.begin(), [](unsigned char C) { return std::tolower(C); });
+    const std::string_view name = Line.substr(Hex + 2);
+    auto unescaped = escaped ? Unescape(name) : std::optional<std::string>(name);
+    if (!unescaped) {
+        return std::nullopt;
+    }
+    return TManifest::TEntry{std::move(*unescaped), std::move(hash), Number};
+}
+
+}  // namespace
+
+TManifest::TManifest(TSplitLanguage Language, std::string Path)
+    : FLanguage(Language), FPath(std::move(Path)) {}
+
+std::string TManifest::FileName(const std::string& BaseName) {
+    return BaseName + ".sha256";
+}
+
+TManifest TManifest::Load(const std::string& Path, TSplitLanguage Language) {
+    TManifest manifest(Language, Path);
+    const auto entry = FindEntry(Path);
+    if (entry && entry->Size > MaxSize) {
+        manifest.RaiseInvalid(manifest.Tr("Die Datei ist zu groß.", "The file is too large."));
+    }
+    std::string text;
+    try {
+        text = ReadFileText(Path);
+    } catch (const EStreamError& error) {
+        throw Exception(manifest.Tr("Die Prüfsummendatei konnte nicht gelesen werden: \n",
+                                    "Unable to read the checksum file: \n") +
+                        Path + "\n" + SysErrorMessage(error.ErrorCode()));
+    }
+    return Parse(text, Path, Language);
+}
+
+TManifest TManifest::Parse(std::string_view Text, const std::string& Path,
+                           TSplitLanguage Language) {
+    TManifest manifest(Language, Path);
+    int number = 0;
+    while (!Text.empty()) {
+        const std::size_t end = std::min(Text.find('\n'), Text.size());
+        const std::string_view line = Text.substr(0, end);
+        Text.remove_prefix(std::min(end + 1, Text.size()));
+        ++number;
+        // sha256sum passes over comment lines.
+        if (line.starts_with('#')) {
+            continue;
+        }
+        auto entry = ParseLine(line, number);
+        if (!entry) {
+            manifest.RaiseInvalid(manifest.Tr("Zeile ", "Line ") + std::to_string(number) +
+                                  manifest.Tr(" entspricht nicht dem Format von sha256sum.",
+                                              " is not in the format of sha256sum."));
+        }
+        if (manifest.Find(entry->Name)) {
+            manifest.RaiseInvalid(
+                manifest.Tr("Zeile ", "Line ") + std::to_string(number) +
+                manifest.Tr(" nennt ein zweites Mal: ", " names a second time: ") + entry->Name);
+        }
+        manifest.FEntries.push_back(std::move(*entry));
+    }
+    return manifest;
+}
+
+void TManifest::Add(std::string Name, std::string Hash) {
+    FEntries.push_back({std::move(Name), std::move(Hash), 0});
+}
+
+std::optional<std::string> TManifest::Find(const std::string& Name) const {
+    const auto entry = std::ranges::find(FEntries, Name, &TEntry::Name);
+    return entry == FEntries.end() ? std::nullopt : std::optional(entry->Hash);
+}
+
+std::string TManifest::Text() const {
+    std::string text;
+    for (const TEntry& entry : FEntries) {
+        const bool escape = NeedsEscape(entry.Name);
+        text += (escape ? "\\" : "") + entry.Hash + "  " +
+                (escape ? Escape(entry.Name) : entry.Name) + "\n";
+    }
+    return text;
+}
+
+void TManifest::Save(const std::string& Path) const {
+    ReplaceFile(Path, Text());
+}
+
+void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count) const {
+    const int limit = Count.value_or(MaxParts);
+    std::vector<bool> named(static_cast<std::size_t>(limit), false);
+    for (const TEntry& entry : FEntries) {
+        int no = 0;
+        while (no < limit && entry.Name != BaseName + "." + TFileSplitter::GetNumString(no)) {
+            ++no;
+        }
+        if (no == limit) {
+            RaiseInvalid(Tr("Zeile ", "Line ") + std::to_string(entry.Line) +
+                         Tr(" nennt eine Datei, die nicht zum Teilesatz gehört: ",
+                            " names a file that does not belong to the part set: ") +
+                         entry.Name);
+        }
+        named[static_cast<std::size_t>(no)] = true;
+    }
+    const auto missing = std::ranges::find(named, false);
+    if (Count && missing != named.end()) {
+        RaiseInvalid(Tr("Es fehlt die Zeile für: ", "There is no line for: ") + BaseName + "." +
+                     TFileSplitter::GetNumString(static_cast<int>(missing - named.begin())));
+    }
+}
+
+void TManifest::RaiseInvalid(const std::string& Detail) const {
+    throw Exception(
+        Tr("Die Prüfsummendatei ist fehlerhaft: \n", "The checksum file is invalid: \n") + FPath +
+        "\n" + Detail);
+}
+
+const char* TManifest::Tr(const char* German, const char* English) const {
+    return quarzel::Tr(FLanguage, German, English);
+}
+
+}  // namespace quarzel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace quarzel::test {
+
+struct TShellRun {
+    int Status = -1;
+    std::string Output;  // standard output and standard error together
+};
+
+// Runs Command with /bin/sh, as a reference tool of the system is run by a user.
+TShellRun RunShell(const std::string& Command);
+
+}  // namespace quarzel::test
