@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets Quarzel up on Debian 12: installs the missing packages, configures and builds.
 #   scripts/setup.sh run    build and start the program
-#   scripts/setup.sh test   build with the sanitizers and run every test
+#   scripts/setup.sh test   build with the sanitizers and warnings as errors, run every test
 #   scripts/setup.sh build  only build (both configurations)
 set -euo pipefail
 
@@ -11,6 +11,9 @@ cd "$top"
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev qt6-base-dev qt6-qpa-plugins libgl-dev
           qt6-translations-l10n fonts-liberation xvfb xauth)
+
+# The project's own checks: sanitizers, and warnings as errors.
+checked=(-DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON -DQUARZEL_WERROR=ON)
 
 configure_and_build() {
     local dir=$1
@@ -26,12 +29,12 @@ case "$mode" in
         exec build/ui/quarzel "${@:2}"
         ;;
     test)
-        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
+        configure_and_build build-asan "${checked[@]}"
         ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
         ;;
     build)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
+        configure_and_build build-asan "${checked[@]}"
         ;;
     *)
         echo "usage: scripts/setup.sh run|test|build" >&2

@@ -59,7 +59,7 @@ TEST_F(TSplitFormat, LayoutForSizesAroundTheSplitSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Size) + " bytes at " + std::to_string(c.SplitSize));
         const TBytes source = Pattern(c.Size, static_cast<unsigned>(c.Size));
-        UseSource(source, c.SplitSize, "f" + std::to_string(c.Size));
+        UseSource(source, c.SplitSize, std::to_string(c.Size) + ".bin");
         ASSERT_TRUE(Splitter.Split());
         ExpectPartSet(source, c.SplitSize);
         EXPECT_EQ(Splitter.CheckSum(), Xor(source));

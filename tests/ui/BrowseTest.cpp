@@ -45,9 +45,17 @@ void ChooseInNextDialog(const QString& Path, QString* OpenedAt = nullptr,
         if (dialog->fileMode() == QFileDialog::Directory) {
             dialog->setDirectory(Path);
         } else {
-            dialog->selectFile(Path);
+            // Typed as a user would: selectFile() leaves the name field alone while it has
+            // the focus, which it gets only once the window system has activated the dialog.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setText(Path);
         }
         static_cast<QDialog*>(dialog)->accept();  // public as a QDialog
+        if (dialog->isVisible()) {
+            qWarning("the file dialog did not take the choice");
+            dialog->reject();
+        }
     });
 }
 
