@@ -1,10 +1,11 @@
 #include "FileSplitter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "TBlockPercent.h"
+#include "TRestoredFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
@@ -210,11 +211,7 @@ std::int64_t TFileSplitter::CheckSplitInput() const {
         throw Exception(Tr("Zu viele Dateien: ", "Too many files: ") + std::to_string(FSplitCount) +
                         " (max. 255).");
     }
-    if (!ExDirectory(FDestDir)) {
-        throw Exception(Tr("Das Zielverzeichnis existiert nicht: \n",
-                           "The destination directory not exists: \n") +
-                        FDestDir);
-    }
+    CheckDestDir();
     if (!ExDirectory(FSourceDir)) {
         throw Exception(
             Tr("Das Quellverzeichnis existiert nicht: \n", "The source directory not exists: \n") +
@@ -242,6 +239,14 @@ std::int64_t TFileSplitter::CheckSplitInput() const {
     return entry->Size;
 }
 
+void TFileSplitter::CheckDestDir() const {
+    if (!ExDirectory(FDestDir)) {
+        throw Exception(Tr("Das Zielverzeichnis existiert nicht: \n",
+                           "The destination directory not exists: \n") +
+                        FDestDir);
+    }
+}
+
 bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent) {
     const int parts = static_cast<int>(FSplitCount);
     const bool last = No == parts - 1;
@@ -253,8 +258,7 @@ bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, 
         (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
-    CreateEmptyFile(name);
-    TFileStream part(name, fmOpenWrite);
+    TFileStream part(name, fmCreate, {In.Identity()});
     if (No == 0) {
         const auto countByte = static_cast<unsigned char>(parts);
         part.Write(&countByte, 1);
@@ -286,18 +290,23 @@ bool TFileSplitter::DoUnsplit() {
     FAborted = false;
     FCheckSum = 0;
     FSplitCount = 1;
-    std::optional<TFileStream> restored;
+    FRestored.reset();
+    FUnverifiedFile.clear();
+    CheckDestDir();
+    std::unique_ptr<TRestoredFile> restored;
     bool done = true;
     for (int i = 0; done && i < FSplitCount; ++i) {
         done = RestorePart(i, restored);
     }
-    if (restored) {
-        restored->Close();
+    if (!done) {
+        return false;
     }
-    return done;
+    restored->Close();
+    FRestored = std::move(restored);
+    return true;
 }
 
-bool TFileSplitter::RestorePart(int No, std::optional<TFileStream>& Restored) {
+bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored) {
     const std::string name = PartName(FSourceDir, No);
     while (!FileExists(name)) {
         if (AskForMissingPart(No, name)) {
@@ -311,14 +320,14 @@ bool TFileSplitter::RestorePart(int No, std::optional<TFileStream>& Restored) {
     if (dataLength < 0) {
         RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
     }
-    if (No == 0 && !OpenRestoredFile(Restored)) {
+    if (No == 0 && !OpenRestoredFile(part, Restored)) {
         part.Close();
         return false;
     }
     const bool last = No == FSplitCount - 1;
-    const bool copied = CopyBlocks(part, &*Restored, dataLength, nullptr, [&](int percent) {
-        return Raise(OnBlockProgress, No, percent);
-    });
+    const bool copied =
+        CopyBlocks(part, &Restored->Stream(), dataLength, nullptr,
+                   [&](int percent) { return Raise(OnBlockProgress, No, percent); });
     if (copied && last) {
         ReadExactly(part, &FCheckSum, 1);
     }
@@ -342,14 +351,30 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
     return count == 1 ? size - 2 : size - 1;
 }
 
-bool TFileSplitter::OpenRestoredFile(std::optional<TFileStream>& Restored) {
+bool TFileSplitter::OpenRestoredFile(const TFileStream& First,
+                                     std::unique_ptr<TRestoredFile>& Restored) {
+    const std::vector<TFileIdentity> parts = PartsAtHand(First);
     const std::string name = JoinPath(FDestDir, FBaseName);
     if (FileExists(name) && Raise(OnFileExists, name)) {
         return false;
     }
-    CreateEmptyFile(name);
-    Restored.emplace(name, fmOpenWrite);
+    Restored = std::make_unique<TRestoredFile>(name, parts);
     return true;
+}
+
+// Every part that is there is opened once before anything is written, so that one that is no
+// regular file or that another run holds stops the restore before it begins.
+std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream& First) const {
+    std::vector<TFileIdentity> parts = {First.Identity()};
+    for (int i = 1; i < FSplitCount; ++i) {
+        const std::string name = PartName(FSourceDir, i);
+        if (FileExists(name)) {
+            TFileStream part(name, fmOpenRead);
+            parts.push_back(part.Identity());
+            part.Close();
+        }
+    }
+    return parts;
 }
 
 bool TFileSplitter::AskForMissingPart(int No, const std::string& PartName) {
@@ -437,7 +462,10 @@ bool TFileSplitter::SumCheck() {
 }
 
 bool TFileSplitter::DoSumCheck() {
-    const std::string name = JoinPath(FDestDir, FBaseName);
+    FUnverifiedFile.clear();
+    // Leaves on every way out: committed, kept, or removed with it.
+    const std::unique_ptr<TRestoredFile> restored = std::move(FRestored);
+    const std::string name = restored ? restored->DataFile() : JoinPath(FDestDir, FBaseName);
     if (!FileExists(name)) {
         return false;
     }
@@ -447,7 +475,14 @@ bool TFileSplitter::DoSumCheck() {
         return Raise(OnSumCheckProgress, percent);
     });
     file.Close();
-    return finished && sum == FCheckSum;
+    const bool passed = finished && sum == FCheckSum;
+    if (restored && passed) {
+        restored->Commit();
+    } else if (restored && finished) {
+        restored->Keep();
+        FUnverifiedFile = name;
+    }
+    return passed;
 }
 
 std::int64_t TFileSplitter::CompareFiles(const std::string& first, const std::string& second) {
@@ -542,9 +577,22 @@ const char* TFileSplitter::Tr(const char* German, const char* English) const {
 }
 
 void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {
-    const std::string detail = Error.FileName() + "\n" + SysErrorMessage(Error.ErrorCode());
     const auto file = Error.FileName();
     const int code = Error.ErrorCode();
+    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
+        throw ENotRegularFile(
+            Tr("Die Datei ist keine reguläre Datei: \n", "The file is not a regular file: \n") +
+                file,
+            file, code);
+    }
+    if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
+        throw ESameFileError(Tr("Die Datei wird in diesem Lauf gelesen und darf nicht "
+                                "überschrieben werden: \n",
+                                "The file is read in this run and must not be overwritten: \n") +
+                                 file,
+                             file, code);
+    }
+    const std::string detail = file + "\n" + Reason(code);
     if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
         throw EFOpenError(
             Tr("Die Datei konnte nicht geöffnet werden: \n", "Unable to open the file: \n") +
@@ -566,6 +614,15 @@ void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {
         Tr("Die Datei konnte nicht geschrieben werden: \n", "Unable to write the file: \n") +
             detail,
         file, code);
+}
+
+std::string TFileSplitter::Reason(int ErrorCode) const {
+    // The lock of another run, where the system would only say "try again".
+    if (ErrorCode == EWOULDBLOCK) {
+        return Tr("Die Datei wird von einem anderen Programm benutzt.",
+                  "The file is in use by another program.");
+    }
+    return SysErrorMessage(ErrorCode);
 }
 
 void TFileSplitter::RaiseDamaged(const std::string& PartName, const char* Reason) const {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/SplitLanguage.h"
 #include "platform/TComponent.h"
@@ -15,6 +15,7 @@ namespace quarzel {
 
 class EStreamError;
 class TBlockPercent;
+class TRestoredFile;
 
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
 using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
@@ -64,8 +65,13 @@ class TFileSplitter : public TComponent {
     const std::string& BaseName() const { return FBaseName; }
     std::uint8_t CheckSum() const { return FCheckSum; }
     bool Aborted() const { return FAborted; }
+    // Where the joined data of the last restore stay when SumCheck found them wrong; empty
+    // otherwise.
+    const std::string& UnverifiedFile() const { return FUnverifiedFile; }
 
     bool Split();
+    // The restored file takes its new contents only when the following SumCheck passes them;
+    // until then an existing file of that name stays as it is.
     bool Unsplit();
     // The part files of the set named by SourceFile that are missing, each followed by "\n";
     // part 000 alone, without "\n", when it is missing or empty.
@@ -93,13 +99,15 @@ class TFileSplitter : public TComponent {
 
     bool DoSplit();
     std::int64_t CheckSplitInput() const;
+    void CheckDestDir() const;
     bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
     bool WaitForMedium(int No, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName);
     bool DoUnsplit();
-    bool RestorePart(int No, std::optional<TFileStream>& Restored);
+    bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored);
     std::int64_t ReadCountByte(TFileStream& Part);
-    bool OpenRestoredFile(std::optional<TFileStream>& Restored);
+    bool OpenRestoredFile(const TFileStream& First, std::unique_ptr<TRestoredFile>& Restored);
+    std::vector<TFileIdentity> PartsAtHand(const TFileStream& First) const;
     bool AskForMissingPart(int No, const std::string& PartName);
     std::string InsertDiskText(int No, const std::string& PartName, const char* EnglishStart) const;
     std::string DoFilesComplete() const;
@@ -117,6 +125,7 @@ class TFileSplitter : public TComponent {
     bool AskOkCancel(const std::string& Text, const std::string& Caption);
     const char* Tr(const char* German, const char* English) const;
     [[noreturn]] void RaiseLocalized(const EStreamError& Error) const;
+    std::string Reason(int ErrorCode) const;
     [[noreturn]] void RaiseDamaged(const std::string& PartName, const char* Reason) const;
     [[noreturn]] void RaiseShortRead(const std::string& FileName) const;
     std::string SourcePath() const;
@@ -135,6 +144,9 @@ class TFileSplitter : public TComponent {
     std::string FInfo;
     bool FAborted = false;
     std::unique_ptr<unsigned char[]> FBuffer;
+    // What the last Unsplit wrote, waiting for SumCheck.
+    std::unique_ptr<TRestoredFile> FRestored;
+    std::string FUnverifiedFile;
 };
 
 }  // namespace quarzel

@@ -26,6 +26,16 @@ const char* ChecksumMismatchText(TSplitLanguage Language) {
               "Restored file is not identical with the original.");
 }
 
+std::string ChecksumMismatchReport(TSplitLanguage Language, const std::string& DataFile) {
+    std::string report = ChecksumMismatchText(Language);
+    if (!DataFile.empty()) {
+        report += Tr(Language, "\nDie zusammengesetzten Daten stehen in der Datei:\n",
+                     "\nThe joined data are kept in the file:\n") +
+                  DataFile;
+    }
+    return report;
+}
+
 const char* ChecksumOkText(TSplitLanguage Language) {
     return Tr(Language, "Checksumme prüfen ... Ok.", "Proof checksum ... Ok.");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/SplitLanguage.h"
 
 namespace quarzel {
@@ -10,6 +12,8 @@ const char* InvalidSplitSizeText(TSplitLanguage Language);
 const char* SplitBreakText(TSplitLanguage Language);
 const char* RestoreBreakText(TSplitLanguage Language);
 const char* ChecksumMismatchText(TSplitLanguage Language);
+// The mismatch text and, where the joined data were kept, the file that holds them.
+std::string ChecksumMismatchReport(TSplitLanguage Language, const std::string& DataFile);
 const char* ChecksumOkText(TSplitLanguage Language);
 const char* AllFilesFoundText(TSplitLanguage Language);
 const char* FilesNotFoundText(TSplitLanguage Language);

@@ -7,33 +7,16 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "Handles.h"
 #include "Paths.h"
 #include "StreamErrors.h"
 #include "TFileStream.h"
 #include "TMountTable.h"
+#include "TReplacementFile.h"
 
 namespace quarzel {
-
-namespace {
-
-// Gives the new file the mode of the one it replaces, then writes it through to the disk.
-int FillTemporary(int Fd, const std::string& Path, const std::string& Text) {
-    struct stat existing {};
-    if (::stat(Path.c_str(), &existing) == 0 && ::fchmod(Fd, existing.st_mode & 07777) != 0) {
-        return errno;
-    }
-    if (!WriteAll(Fd, Text) || ::fdatasync(Fd) != 0) {
-        return errno;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::optional<TDirEntry> FindEntry(const std::string& Path) {
     struct stat info {};
@@ -53,10 +36,19 @@ bool DirectoryExists(const std::string& Path) {
     return entry && entry->IsDirectory;
 }
 
-void CreateEmptyFile(const std::string& Path) {
-    std::FILE* file = std::fopen(Path.c_str(), "w");
-    if (file == nullptr || std::fclose(file) != 0) {
-        throw EFCreateError(Path, errno);
+void SyncDirectory(const std::string& Dir) {
+    const std::string path = Dir.empty() ? "." : Dir;
+    const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        throw EWriteError(path, errno);
+    }
+    // EINVAL: a file system that keeps no directory to sync.
+    int error = ::fsync(handle) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(handle) != 0 && error == 0 && errno != EINTR) {
+        error = errno;
+    }
+    if (error != 0) {
+        throw EWriteError(path, error);
     }
 }
 
@@ -69,23 +61,12 @@ std::string ReadFileText(const std::string& Path) {
 }
 
 void ReplaceFile(const std::string& Path, const std::string& Text) {
-    // A process never writes twice at once, so its id makes the temporary name its own.
-    const std::string temporary = Path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        throw EWriteError(Path, errno);
-    }
-    int error = FillTemporary(fd, Path, Text);
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && ::rename(temporary.c_str(), Path.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throw EWriteError(Path, error);
+    try {
+        TReplacementFile file(Path);
+        file.Stream().Write(Text.data(), Text.size());
+        file.Commit();
+    } catch (const EStreamError& error) {
+        throw EWriteError(Path, error.ErrorCode());
     }
 }
 

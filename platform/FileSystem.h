@@ -27,13 +27,14 @@ std::optional<TDirEntry> FindEntry(const std::string& Path);
 bool FileExists(const std::string& Path);
 // An entry exists and is a directory.
 bool DirectoryExists(const std::string& Path);
-// Creates Path empty or cuts an existing file to length 0; raises EFCreateError.
-void CreateEmptyFile(const std::string& Path);
+// Makes the entries of Dir ("" is the current directory) last through a power cut, a rename
+// among them; raises EWriteError naming it.
+void SyncDirectory(const std::string& Dir);
 // The whole content of a file; raises EFOpenError or EReadError.
 std::string ReadFileText(const std::string& Path);
-// Writes Text to a temporary file beside Path, through to the disk, and renames it over Path,
-// so that Path never holds half of it; keeps the mode of a file it replaces. Raises
-// EWriteError naming Path; the temporary file is gone then.
+// Writes Text to a file beside Path, through to the disk, and renames it over Path, so that
+// Path never holds half of it; keeps the mode of a file it replaces. Raises EWriteError naming
+// Path; the file beside it is gone then.
 void ReplaceFile(const std::string& Path, const std::string& Text);
 // Removes Path where it exists; raises EWriteError naming it when that fails.
 void RemoveFileIfExists(const std::string& Path);

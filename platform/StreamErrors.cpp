@@ -31,4 +31,10 @@ EReadError::EReadError(const std::string& FileName, int ErrorCode)
 EWriteError::EWriteError(const std::string& FileName, int ErrorCode)
     : EStreamError(Describe("write", FileName, ErrorCode), FileName, ErrorCode) {}
 
+ENotRegularFile::ENotRegularFile(const std::string& FileName)
+    : EStreamError("Cannot open file \"" + FileName + "\". Not a regular file", FileName, 0) {}
+
+ESameFileError::ESameFileError(const std::string& FileName)
+    : EStreamError("Cannot write file \"" + FileName + "\". The same run reads it", FileName, 0) {}
+
 }  // namespace quarzel

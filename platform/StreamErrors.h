@@ -44,6 +44,21 @@ class EWriteError : public EStreamError {
     EWriteError(const std::string& FileName, int ErrorCode);
 };
 
+// A name that leads to no regular file: a pipe, device or socket, or a file whose size says 0
+// but that yields data.
+class ENotRegularFile : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    explicit ENotRegularFile(const std::string& FileName);
+};
+
+// A file to be written that is one the same run reads: writing it would destroy the data.
+class ESameFileError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+    explicit ESameFileError(const std::string& FileName);
+};
+
 // The system's text for an errno value.
 std::string SysErrorMessage(int ErrorCode);
 

@@ -1,41 +1,37 @@
 #include "TFileStream.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "FileLock.h"
 #include "Handles.h"
 #include "StreamErrors.h"
 
 namespace quarzel {
 
-TFileStream::TFileStream(std::string FileName, TFileMode Mode)
+TFileStream::TFileStream(std::string FileName, TFileMode Mode,
+                         const std::vector<TFileIdentity>& Spare)
     : FFileName(std::move(FileName)), FMode(Mode) {
-    const int flags = (Mode == fmOpenWrite ? O_WRONLY : O_RDONLY) | O_CLOEXEC;
-    FHandle = ::open(FFileName.c_str(), flags);
+    RefuseSpecialName();
+    FHandle = ::open(FFileName.c_str(), OpenFlags(), 0666);
     if (FHandle < 0) {
-        throw EFOpenError(FFileName, errno);
+        // A pipe without a reader or a device without its driver, put there since the look.
+        if (errno == ENXIO) {
+            throw ENotRegularFile(FFileName);
+        }
+        RaiseOpenError(errno);
     }
-    struct stat info {};
-    int error = 0;
-    if (::fstat(FHandle, &info) != 0) {
-        error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;  // a directory is no file stream, also where the system would read it
-    } else if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
+    try {
+        CheckOpenFile(Spare);
+        MakeReady();
+    } catch (...) {
         ::close(FHandle);
         FHandle = -1;
-        throw EFOpenError(FFileName, error);
-    }
-    if (Mode == fmOpenRead) {
-        // Only advice: a refusal changes nothing about correctness.
-        (void)::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        throw;
     }
 }
 
@@ -43,6 +39,90 @@ TFileStream::~TFileStream() {
     if (FHandle >= 0) {
         // Reached only on a way out that already reports an error or a stop.
         ::close(FHandle);
+    }
+}
+
+int TFileStream::OpenFlags() const {
+    // Non-blocking, so that a pipe or a device put in place after the look cannot hold the
+    // open; a regular file behaves the same either way.
+    const int always = O_CLOEXEC | O_NONBLOCK;
+    switch (FMode) {
+        case fmOpenRead:
+            return always | O_RDONLY;
+        case fmOpenWrite:
+            return always | O_WRONLY;
+        case fmCreate:
+            return always | O_WRONLY | O_CREAT;
+        case fmCreateNew:
+            return always | O_WRONLY | O_CREAT | O_EXCL;
+    }
+    return always | O_RDONLY;
+}
+
+// Some devices act on being opened (a tape rewinds), so they are refused by a look first.
+void TFileStream::RefuseSpecialName() const {
+    struct stat info {};
+    if (FMode == fmCreateNew || ::stat(FFileName.c_str(), &info) != 0) {
+        return;  // the open tells what is wrong
+    }
+    if (S_ISDIR(info.st_mode)) {
+        RaiseOpenError(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw ENotRegularFile(FFileName);
+    }
+}
+
+void TFileStream::CheckOpenFile(const std::vector<TFileIdentity>& Spare) {
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0) {
+        RaiseOpenError(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        RaiseOpenError(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw ENotRegularFile(FFileName);
+    }
+    FIdentity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (std::ranges::find(Spare, FIdentity) != Spare.end()) {
+        throw ESameFileError(FFileName);
+    }
+    if (const int refused = Reading() ? LockForReading(FHandle) : LockForWriting(FHandle)) {
+        RaiseOpenError(refused);
+    }
+    if (Reading() && info.st_size == 0) {
+        ProbeEmptyFile();
+    }
+}
+
+// A file whose size says 0 but that yields data (under /proc and /sys) would be cut as an
+// empty file; one that has nothing yet (EAGAIN) is no plain file either.
+void TFileStream::ProbeEmptyFile() {
+    unsigned char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(FHandle, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0 || (got < 0 && errno == EAGAIN)) {
+        throw ENotRegularFile(FFileName);
+    }
+    if (got < 0) {
+        RaiseOpenError(errno);
+    }
+}
+
+void TFileStream::MakeReady() {
+    if (FMode == fmCreate && ::ftruncate(FHandle, 0) != 0) {
+        RaiseOpenError(errno);
+    }
+    const int flags = ::fcntl(FHandle, F_GETFL);
+    if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        RaiseOpenError(errno);
+    }
+    if (Reading()) {
+        // Only advice: a refusal changes nothing about correctness.
+        (void)::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 }
 
@@ -95,8 +175,15 @@ std::int64_t TFileStream::Size() const {
     return info.st_size;
 }
 
+void TFileStream::RaiseOpenError(int ErrorCode) const {
+    if (Creating()) {
+        throw EFCreateError(FFileName, ErrorCode);
+    }
+    throw EFOpenError(FFileName, ErrorCode);
+}
+
 void TFileStream::RaiseError(int ErrorCode) const {
-    if (FMode == fmOpenWrite) {
+    if (!Reading()) {
         throw EWriteError(FFileName, ErrorCode);
     }
     throw EReadError(FFileName, ErrorCode);

@@ -3,17 +3,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quarzel {
 
-enum TFileMode : unsigned { fmOpenRead = 0x0000, fmOpenWrite = 0x0001 };
+// fmCreate: creates the file or cuts an existing one to length 0; fmCreateNew: creates a file
+// that must not exist yet.
+enum TFileMode : unsigned {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmCreate = 0xFF00,
+    fmCreateNew = 0xFF04,
+};
 
-// An open file held without sharing: other openers that also lock (a second stream on the
-// same file, another Quarzel process) are refused while this one lives. Never creates a file.
+// Which file a name leads to, so that two names of one file are known as one.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// An open regular file held without sharing: other openers that also lock (a second stream on
+// the same file, another Quarzel process) are refused while this one lives. No open waits:
+// a name that leads to no regular file (a directory, pipe, device or socket, or a file whose
+// size says 0 but that yields data, as under /proc) is refused before anything is read or
+// written, and so is a file to be written that is one of Spare (a file that the run reads).
+// An existing file is cut by fmCreate only once all of that has passed.
 class TFileStream {
   public:
-    // Raises EFOpenError naming the file and the system's reason.
-    TFileStream(std::string FileName, TFileMode Mode);
+    // Raises EFOpenError (EFCreateError for the create modes) naming the file and the system's
+    // reason, ENotRegularFile or ESameFileError.
+    TFileStream(std::string FileName, TFileMode Mode, const std::vector<TFileIdentity>& Spare = {});
     ~TFileStream();
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -33,14 +53,26 @@ class TFileStream {
     std::int64_t Position() const { return FPosition; }
     const std::string& FileName() const { return FFileName; }
     bool IsOpen() const { return FHandle >= 0; }
+    TFileIdentity Identity() const { return FIdentity; }
+    int Handle() const { return FHandle; }
 
   private:
+    void Open(const std::vector<TFileIdentity>& Spare);
+    int OpenFlags() const;
+    bool Reading() const { return FMode == fmOpenRead; }
+    bool Creating() const { return FMode == fmCreate || FMode == fmCreateNew; }
+    void RefuseSpecialName() const;
+    void CheckOpenFile(const std::vector<TFileIdentity>& Spare);
+    void ProbeEmptyFile();
+    void MakeReady();
+    [[noreturn]] void RaiseOpenError(int ErrorCode) const;
     [[noreturn]] void RaiseError(int ErrorCode) const;
 
     std::string FFileName;
     TFileMode FMode;
     int FHandle = -1;
     std::int64_t FPosition = 0;
+    TFileIdentity FIdentity;
 };
 
 }  // namespace quarzel

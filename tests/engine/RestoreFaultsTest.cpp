@@ -85,25 +85,35 @@ TEST_F(TRestoreFaults, PartShrinkingDuringTheCopyIsAReadError) {
               "Unable to read the file: \n" + Part(1) + "\nThe file is shorter than expected.");
 }
 
+// Another run holds a part: it is named as in use, before anything is written.
 TEST_F(TRestoreFaults, HeldPartPassesTheOpenErrorOut) {
     MakePartSet(Pattern(3000), 1000);
     const TFileStream holder(Part(1), fmOpenRead);
-    try {
-        Splitter.Unsplit();
-        FAIL() << "a held part was opened";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht geöffnet werden: \n" + Part(1) +
-                                             "\nResource temporarily unavailable");
+    for (const auto language : {lanDE, lanEN}) {
+        Splitter.SetLanguage(language);
+        try {
+            Splitter.Unsplit();
+            FAIL() << "a held part was opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      language == lanDE ? "Die Datei konnte nicht geöffnet werden: \n" + Part(1) +
+                                              "\nDie Datei wird von einem anderen Programm benutzt."
+                                        : "Unable to open the file: \n" + Part(1) +
+                                              "\nThe file is in use by another program.");
+        }
     }
-    EXPECT_EQ(ReadFile(Restored()), Pattern(1000));
+    EXPECT_TRUE(std::filesystem::is_empty(RestoreDir));
 }
 
-TEST_F(TRestoreFaults, MissingDestinationIsACreateError) {
+TEST_F(TRestoreFaults, MissingOrEmptyDestinationIsRefused) {
     MakePartSet(Pattern(3000), 1000);
-    Splitter.SetDestDir(Dir / "missing");
-    Splitter.SetLanguage(lanEN);
-    EXPECT_EQ(UnsplitError(Splitter), "Unable to create the file: \n" + (Dir / "missing") +
-                                          "/data.bin\nNo such file or directory");
+    for (const std::string& destination : {Dir / "missing", std::string()}) {
+        Splitter.SetDestDir(destination);
+        Splitter.SetLanguage(lanEN);
+        EXPECT_EQ(UnsplitError(Splitter), "The destination directory not exists: \n" + destination);
+        Splitter.SetLanguage(lanDE);
+        EXPECT_EQ(UnsplitError(Splitter), "Das Zielverzeichnis existiert nicht: \n" + destination);
+    }
 }
 
 TEST_F(TRestoreFaults, FullDiskIsAWriteErrorNeverSuccess) {
@@ -113,12 +123,18 @@ TEST_F(TRestoreFaults, FullDiskIsAWriteErrorNeverSuccess) {
     }
     MakePartSet(Pattern(400 * 1024), 100 * 1024);
     Splitter.SetDestDir(disk.Path());
+    // The data go into a file of their own beside the restored one, which names the fault.
+    const std::string scratch = disk.Path() + "/.data.bin.";
     for (const auto language : {lanDE, lanEN}) {
         Splitter.SetLanguage(language);
-        EXPECT_EQ(UnsplitError(Splitter),
-                  (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
-                                     : "Unable to write the file: \n") +
-                      disk.Path() + "/data.bin\nNo space left on device");
+        const std::string error = UnsplitError(Splitter);
+        const std::string start =
+            (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
+                               : "Unable to write the file: \n") +
+            scratch;
+        EXPECT_EQ(error.substr(0, start.size()), start);
+        EXPECT_TRUE(error.ends_with("\nNo space left on device")) << error;
+        EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
     }
 }
 

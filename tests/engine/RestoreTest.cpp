@@ -45,6 +45,7 @@ TEST_F(TRestore, EventOrder) {
         "File 1 66",       "Block 2 50", "Block 2 100", "Block 2 100", "File 2 100",
     };
     EXPECT_EQ(Log.Events, expected);
+    ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Pattern(3 * 12288 - 5));
     EXPECT_EQ(Splitter.SplitCount(), 3);
 }
@@ -81,6 +82,7 @@ TEST_F(TRestore, MissingPartIsAskedForAgainUntilItComes) {
                                "Block 2 100",
                                "File 2 100"};
     EXPECT_EQ(Log.Events, expected);
+    ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Pattern(2500));
 }
 
@@ -120,46 +122,36 @@ TEST_F(TRestore, BuiltInBoxesInBothLanguages) {
             const std::vector<TScriptedApplication::TBox> expected = {
                 box(1, 1, Part(0)), box(1, 1, Part(0)), box(3, 3, Part(2)), box(3, 3, Part(2))};
             EXPECT_EQ(app.Boxes(), expected);
-            EXPECT_EQ(ReadFile(Restored()), Pattern(2000));  // parts 0 and 1 are in
+            EXPECT_TRUE(std::filesystem::is_empty(RestoreDir));
             std::filesystem::rename(Part(0), Part(0) + ".away");
         }
     }
 }
 
-// Where a restore stops, the restored file holds what was copied so far and nothing is
-// deleted; a restored file that was there before the copy began stays untouched.
-TEST_F(TRestore, StopsLeaveTheRestoredFileAsFarAsItGot) {
-    const struct {
-        std::string AbortOn;
-        std::int64_t Length;  // of the restored file afterwards; -1: the old one untouched
-    } cases[] = {
-        {"Missing 0 data.bin.000", -1},    {"Exists data.bin", -1},
-        {"Missing 1 data.bin.001", 12288}, {"Block 1 33", 12288 + 4096},
-        {"Block 1 100", 2 * 12288},        {"File 1 66", 2 * 12288},
-        {"Block 2 100", 2 * 12288 + 8192},  // the tail is not yet in
-        {"File 2 100", 3 * 12288 - 5},
-    };
+// Wherever a restore stops, also after all parts or during the verification, a file of the
+// restored name that was there before stays untouched and the run leaves nothing behind.
+TEST_F(TRestore, StopsLeaveTheExistingFileAndNoScratch) {
     const TBytes source = Pattern(3 * 12288 - 5);
     MakePartSet(source, 12288);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.AbortOn);
+    for (const std::string abortOn :
+         {"Missing 0 data.bin.000", "Exists data.bin", "Missing 1 data.bin.001", "Block 1 33",
+          "Block 1 100", "File 1 66", "Block 2 100", "File 2 100", "SumCheck 50"}) {
+        SCOPED_TRACE(abortOn);
         WriteFile(Restored(), {1, 2, 3});
-        const std::string missing = c.AbortOn.rfind("Missing", 0) == 0 ? c.AbortOn.substr(10) : "";
+        const std::string missing = abortOn.rfind("Missing", 0) == 0 ? abortOn.substr(10) : "";
         if (!missing.empty()) {
             std::filesystem::rename(DestDir + "/" + missing, Dir / "away");
         }
         Log = TEventLog();
-        Log.AbortOn = c.AbortOn;
+        Log.AbortOn = abortOn;
         Log.Attach(Splitter);
-        EXPECT_FALSE(Splitter.Unsplit());
+        EXPECT_FALSE(Splitter.Unsplit() && Splitter.SumCheck());
         EXPECT_TRUE(Splitter.Aborted());
-        EXPECT_EQ(Log.Events.back(), c.AbortOn);
-        const TBytes restored = ReadFile(Restored());
-        if (c.Length == -1) {
-            EXPECT_EQ(restored, (TBytes{1, 2, 3}));
-        } else {
-            EXPECT_EQ(restored, TBytes(source.begin(), source.begin() + c.Length));
-        }
+        EXPECT_EQ(Log.Events.back(), abortOn);
+        EXPECT_EQ(ReadFile(Restored()), (TBytes{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RestoreDir),
+                                std::filesystem::directory_iterator()),
+                  1);
         if (!missing.empty()) {
             std::filesystem::rename(Dir / "away", DestDir + "/" + missing);
         }
@@ -171,6 +163,7 @@ TEST_F(TRestore, OnePartSetWithoutAnyHandler) {
     MakePartSet({'a', 'b', 'c'}, 100);
     WriteFile(Restored(), Pattern(50));
     ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), (TBytes{'a', 'b', 'c'}));
     EXPECT_EQ(Splitter.CheckSum(), 0x60);
     EXPECT_EQ(Splitter.SplitCount(), 1);
@@ -182,6 +175,7 @@ TEST_F(TRestore, PartsBeyondTheCountAreIgnored) {
     WriteFile(Part(2), Pattern(10));
     WriteFile(Part(7), Pattern(10));
     ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Pattern(1500));
 }
 

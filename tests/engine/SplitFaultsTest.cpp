@@ -11,25 +11,6 @@ namespace {
 
 using TSplitFaults = TSplitterTest;
 
-TEST_F(TSplitFaults, WriteFailureIsRaisedNeverReportedAsSuccess) {
-    UseSource(Pattern(3000), 1000);
-    std::filesystem::create_symlink("/dev/full", Part(1));
-    for (const auto language : {lanDE, lanEN}) {
-        Splitter.SetLanguage(language);
-        try {
-            Splitter.Split();
-            FAIL() << "a write to a full device passed";
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
-                                         : "Unable to write the file: \n") +
-                          Part(1) + "\nNo space left on device");
-        }
-        EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);  // what was written stays
-        EXPECT_FALSE(Exists(Part(2)));
-    }
-}
-
 TEST_F(TSplitFaults, SourceShrinkingDuringTheRunIsAReadError) {
     const std::string source = SourceDir + "/data.bin";
     UseSource(Pattern(3 * 8192), 8192);
@@ -60,7 +41,7 @@ TEST_F(TSplitFaults, UnopenableSourcePassesTheOpenErrorOut) {
         FAIL() << "a held source was opened";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open the file: \n" + SourceDir +
-                                             "/data.bin\nResource temporarily unavailable");
+                                             "/data.bin\nThe file is in use by another program.");
     }
     EXPECT_TRUE(std::filesystem::is_empty(DestDir));
 }
@@ -139,14 +120,21 @@ TEST_F(TFullDisk, NoSpaceBoxAsksAgainUntilCancelled) {
 TEST_F(TFullDisk, MediumFillingDuringTheCopyIsAWriteError) {
     UseSource(Pattern(2 * 65536), 65536);
     Disk.FillUpTo(65536);
-    try {
-        Splitter.Split();
-        FAIL() << "a full medium passed";
-    } catch (const EWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht geschrieben werden: \n" + Part(0) +
-                                             "\nNo space left on device");
+    for (const auto language : {lanDE, lanEN}) {
+        Splitter.SetLanguage(language);
+        try {
+            Splitter.Split();
+            FAIL() << "a full medium passed";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (language == lanDE ? "Die Datei konnte nicht geschrieben werden: \n"
+                                         : "Unable to write the file: \n") +
+                          Part(0) + "\nNo space left on device");
+        }
+        EXPECT_EQ(ReadFile(Part(0)).size(), 65536u);  // what was written stays
+        EXPECT_FALSE(Exists(Part(1)));
+        std::filesystem::remove(Part(0));  // the space test counts no file it would replace
     }
-    EXPECT_TRUE(Exists(Part(0)));
 }
 
 }  // namespace

@@ -53,14 +53,14 @@ TEST_F(TSumCheck, EmptyFilePassesExactlyWhenTheChecksumIsZero) {
     EXPECT_TRUE(Splitter.SumCheck());
 
     MakePartSet({'a', 'b', 'c'}, 1000);
-    ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.Unsplit() && Splitter.SumCheck());
     WriteFile(Restored(), {});
     EXPECT_FALSE(Splitter.SumCheck());
 }
 
 TEST_F(TSumCheck, MissingOrHeldRestoredFile) {
     MakePartSet(Pattern(10), 1000);
-    ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.Unsplit() && Splitter.SumCheck());
     Log.Attach(Splitter);
     {
         const TFileStream holder(Restored(), fmOpenRead);

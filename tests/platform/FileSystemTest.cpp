@@ -29,19 +29,16 @@ TEST(FileSystem, LooksUpEntriesWithoutOpening) {
     EXPECT_FALSE(DirectoryExists(dir / "f"));
 }
 
-TEST(FileSystem, CreateEmptyFileCreatesAndTruncates) {
+TEST(FileSystem, SyncDirectoryNamesAMissingOne) {
     TTempDir dir;
-    CreateEmptyFile(dir / "new");
-    EXPECT_EQ(FindEntry(dir / "new")->Size, 0);
-    test::WriteFile(dir / "old", test::Pattern(500));
-    CreateEmptyFile(dir / "old");
-    EXPECT_EQ(FindEntry(dir / "old")->Size, 0);
+    EXPECT_NO_THROW(SyncDirectory(dir.Path()));
+    EXPECT_NO_THROW(SyncDirectory(""));
     try {
-        CreateEmptyFile(dir / "no/such/dir");
-        FAIL() << "created a file in a missing directory";
-    } catch (const EFCreateError& e) {
+        SyncDirectory(dir / "missing");
+        FAIL() << "synced a missing directory";
+    } catch (const EWriteError& e) {
         EXPECT_EQ(e.ErrorCode(), ENOENT);
-        EXPECT_EQ(e.FileName(), dir / "no/such/dir");
+        EXPECT_EQ(e.FileName(), dir / "missing");
     }
 }
 

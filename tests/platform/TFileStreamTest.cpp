@@ -1,9 +1,16 @@
 #include "platform/TFileStream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/FileLock.h"
 #include "platform/StreamErrors.h"
+#include "support/TTmpfs.h"
 #include "support/TestFiles.h"
 
 namespace quarzel {
@@ -72,16 +79,120 @@ TEST(TFileStream, NoSharingWhileHeld) {
     EXPECT_NO_THROW(TFileStream(dir / "f", fmOpenRead));  // released by the destructor
 }
 
-TEST(TFileStream, FullDeviceRefusesTheWrite) {
-    TFileStream full("/dev/full", fmOpenWrite);
-    const auto data = test::Pattern(100);
+TEST(TFileStream, FullDiskRefusesTheWrite) {
+    TTempDir dir;
+    const test::TTmpfs disk(dir / "media", "64k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    TFileStream out(disk.Path() + "/f", fmCreate);
+    const auto data = test::Pattern(128 * 1024);
     try {
-        full.Write(data.data(), data.size());
-        FAIL() << "a write to /dev/full succeeded";
+        out.Write(data.data(), data.size());
+        FAIL() << "a write to a full disk succeeded";
     } catch (const EWriteError& e) {
         EXPECT_EQ(e.ErrorCode(), ENOSPC);
-        EXPECT_EQ(e.FileName(), "/dev/full");
+        EXPECT_EQ(e.FileName(), disk.Path() + "/f");
     }
+}
+
+// A file is cut only once it is known to be nobody else's and none that the run reads; a
+// refusal leaves every byte of it.
+TEST(TFileStream, CreateCutsOnlyAFileThatIsFree) {
+    TTempDir dir;
+    TFileStream(dir / "new", fmCreate).Close();
+    EXPECT_TRUE(test::Exists(dir / "new"));
+    test::WriteFile(dir / "f", {1, 2, 3});
+    std::filesystem::create_hard_link(dir / "f", dir / "link");
+    {
+        const TFileStream reader(dir / "f", fmOpenRead);
+        EXPECT_THROW(TFileStream(dir / "link", fmCreate, {reader.Identity()}), ESameFileError);
+        try {
+            TFileStream(dir / "f", fmCreate);
+            FAIL() << "cut a file that another stream holds";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.ErrorCode(), EWOULDBLOCK);
+        }
+    }
+    EXPECT_EQ(test::ReadFile(dir / "f"), (test::TBytes{1, 2, 3}));
+    TFileStream(dir / "f", fmCreate).Close();
+    EXPECT_EQ(test::ReadFile(dir / "f"), test::TBytes{});
+    try {
+        TFileStream(dir / "f", fmCreateNew);
+        FAIL() << "fmCreateNew opened an existing file";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.ErrorCode(), EEXIST);
+    }
+}
+
+// None of these may hold an open: a pipe without a writer, devices, a /proc file that says it
+// is empty but is not.
+TEST(TFileStream, NoRegularFileIsRefusedWithoutWaiting) {
+    TTempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::string Path;
+        std::vector<TFileMode> Modes;
+    } cases[] = {
+        {dir / "pipe", {fmOpenRead, fmOpenWrite, fmCreate}},
+        {"/dev/zero", {fmOpenRead, fmOpenWrite, fmCreate}},
+        {"/dev/full", {fmOpenRead, fmOpenWrite, fmCreate}},
+        {"/proc/self/status", {fmOpenRead}},
+    };
+    for (const auto& c : cases) {
+        for (const TFileMode mode : c.Modes) {
+            SCOPED_TRACE(c.Path + " in mode " + std::to_string(mode));
+            EXPECT_THROW(TFileStream(c.Path, mode), ENotRegularFile);
+        }
+    }
+}
+
+// A network share maps flock to byte-range locks and grants no exclusive lock on a read-only
+// handle.
+int ShareLock(int Handle, int Operation) {
+    if ((Operation & LOCK_EX) != 0 && (::fcntl(Handle, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::flock(Handle, Operation);
+}
+
+int NoLocks(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
+class TLockCallFor {
+  public:
+    explicit TLockCallFor(TLockCall Call) { SetLockCall(Call); }
+    ~TLockCallFor() { SetLockCall(nullptr); }
+};
+
+TEST(TFileStream, ReadingFallsBackToTheLockTheFileSystemGrants) {
+    TTempDir dir;
+    test::WriteFile(dir / "f", {1});
+    {
+        const TLockCallFor share(&ShareLock);
+        const TFileStream first(dir / "f", fmOpenRead);
+        const TFileStream second(dir / "f", fmOpenRead);  // both hold the shared lock
+        try {
+            TFileStream(dir / "f", fmCreate);
+            FAIL() << "cut a file that is being read";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.ErrorCode(), EWOULDBLOCK);
+        }
+    }
+    {
+        const TLockCallFor none(&NoLocks);
+        const TFileStream reader(dir / "f", fmOpenRead);
+        try {
+            TFileStream(dir / "f", fmOpenWrite);
+            FAIL() << "a writer went on without its lock";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.ErrorCode(), ENOLCK);
+        }
+    }
+    EXPECT_EQ(test::ReadFile(dir / "f"), test::TBytes{1});
 }
 
 TEST(TFileStream, DirectoryIsNoStream) {

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SplitterFixture.h"
+#include "platform/Paths.h"
+
+namespace quarzel::test {
+namespace {
+
+using THeldFiles = TSplitterTest;
+
+const std::string InUseDE = "\nDie Datei wird von einem anderen Programm benutzt.";
+
+std::string ErrorOf(const std::function<bool()>& Run) {
+    try {
+        return Run() ? "(true)" : "(false)";
+    } catch (const Exception& e) {
+        return e.what();
+    }
+}
+
+// A second run starts while the first one writes part 000 of a set of the same name.
+TEST_F(THeldFiles, SplitOfTheSameNameIntoTheSameFolderIsRefusedWhileTheFirstWrites) {
+    const TBytes first = Pattern(3 * 12288, 1);
+    UseSource(first, 12288);
+    std::filesystem::create_directory(Dir / "other");
+    WriteFile(Dir / "other/data.bin", Pattern(2 * 12288, 2));
+    std::string second;
+    Log.OnEvent = [&](const std::string& event) {
+        if (event == "Block 0 33") {
+            TFileSplitter other;
+            other.SetSplitSize(12288);
+            other.SetSourceFile(Dir / "other/data.bin");
+            other.SetDestDir(DestDir);
+            second = ErrorOf([&] { return other.Split(); });
+        }
+    };
+    Log.Attach(Splitter);
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_EQ(second, "Die Datei konnte nicht erstellt werden: \n" + Part(0) + InUseDE);
+    ExpectPartSet(first, 12288);
+}
+
+// A second restore of another set of the same name into the same folder, while the first
+// restore copies part 001.
+TEST_F(THeldFiles, RestoreIntoTheSameFolderNeverSpoilsTheFirstRun) {
+    const TBytes source = Pattern(3 * 12288 - 5);
+    MakePartSet(source, 12288);
+    std::filesystem::create_directory(Dir / "copy");
+    for (int i = 0; i < 3; ++i) {
+        std::filesystem::copy_file(Part(i),
+                                   Dir / ("copy/data.bin." + TFileSplitter::GetNumString(i)));
+    }
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "restored file there before" : "no restored file before");
+        std::filesystem::remove(Restored());
+        if (existed) {
+            WriteFile(Restored(), {1, 2, 3});
+        }
+        std::string second;
+        Log = TEventLog();
+        Log.OnEvent = [&](const std::string& event) {
+            if (event == "Block 1 33") {
+                TFileSplitter other;
+                other.SetSourceFile(Dir / "copy/data.bin");
+                other.SetDestDir(RestoreDir);
+                second = ErrorOf([&] { return other.Unsplit() && other.SumCheck(); });
+            }
+        };
+        Log.Attach(Splitter, false);
+        ASSERT_TRUE(Splitter.Unsplit());
+        EXPECT_TRUE(Splitter.SumCheck());
+        EXPECT_EQ(ReadFile(Restored()), source);
+        EXPECT_EQ(second, existed
+                              ? "Die Datei konnte nicht geöffnet werden: \n" + Restored() + InUseDE
+                              : "(true)");
+    }
+}
+
+// A part name that leads to the source: writing it would cut the source itself.
+TEST_F(THeldFiles, PartThatIsTheSourceIsRefusedUntouched) {
+    const TBytes source = Pattern(3000);
+    const std::string path = SourceDir + "/data.bin";
+    const struct {
+        const char* Name;
+        int Part;
+        bool HardLink;
+    } cases[] = {{"hard link as part 000", 0, true}, {"symbolic link as part 001", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
+        UseSource(source, 1000);
+        if (c.HardLink) {
+            std::filesystem::create_hard_link(path, Part(c.Part));
+        } else {
+            std::filesystem::create_symlink(path, Part(c.Part));
+        }
+        for (const auto language : {lanDE, lanEN}) {
+            Splitter.SetLanguage(language);
+            EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }),
+                      (language == lanDE
+                           ? "Die Datei wird in diesem Lauf gelesen und darf nicht überschrieben "
+                             "werden: \n"
+                           : "The file is read in this run and must not be overwritten: \n") +
+                          Part(c.Part));
+            EXPECT_EQ(ReadFile(path), source);
+        }
+    }
+}
+
+TEST_F(THeldFiles, RestoredNameThatLeadsToAPartIsRefusedUntouched) {
+    MakePartSet(Pattern(3000), 1000);
+    const TBytes part = ReadFile(Part(1));
+    std::filesystem::create_symlink(Part(1), Restored());
+    Splitter.SetLanguage(lanEN);
+    EXPECT_EQ(ErrorOf([&] { return Splitter.Unsplit(); }),
+              "The file is read in this run and must not be overwritten: \n" + Restored());
+    EXPECT_EQ(ReadFile(Part(1)), part);
+    EXPECT_TRUE(std::filesystem::is_symlink(Restored()));
+}
+
+}  // namespace
+}  // namespace quarzel::test
