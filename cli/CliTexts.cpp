@@ -92,6 +92,8 @@ std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
                    detail;
         case TUsageError::MissingArgument:
             return Tr(Language, "Es fehlt die Angabe ", "Missing argument ") + detail;
+        case TUsageError::EmptyArgument:
+            return Tr(Language, "Leere Angabe für ", "Empty argument ") + detail;
         case TUsageError::ExtraArgument:
             return Tr(Language, "Überzähliges Argument: ", "Unexpected argument: ") + detail;
         case TUsageError::OptionNotAllowed:

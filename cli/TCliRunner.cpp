@@ -78,7 +78,7 @@ int TCliRunner::Restore() {
             return Stopped(printer, RestoreBreakText(FLanguage));
         }
         printer.EndLine();
-        Report(ChecksumMismatchText(FLanguage));
+        Report(ChecksumMismatchReport(FLanguage, FSplitter.UnverifiedFile()));
         return exChecksumMismatch;
     }
     printer.Verified();

@@ -181,6 +181,12 @@ void TParser::CheckCommand() {
     } else if (FResult.Paths.size() > wanted) {
         Fail(TUsageError::ExtraArgument, FResult.Paths[wanted]);
     }
+    // An empty name would stand for the root in the engine's paths.
+    for (std::size_t i = 0; i < std::min(wanted, FResult.Paths.size()); ++i) {
+        if (FResult.Paths[i].empty()) {
+            Fail(TUsageError::EmptyArgument, std::string(command->Paths[i]));
+        }
+    }
     for (const TOption* option : FSeen) {
         if ((option->Commands & command->Flag) == 0) {
             Fail(TUsageError::OptionNotAllowed, std::string(option->Name));

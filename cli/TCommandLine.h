@@ -21,6 +21,7 @@ enum class TUsageError {
     BadSize,
     BadLanguage,
     MissingArgument,
+    EmptyArgument,
     ExtraArgument,
     OptionNotAllowed,
     MissingSize,

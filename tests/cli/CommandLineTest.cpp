@@ -78,6 +78,8 @@ TEST(ParseCommandLine, FaultsAndTheFirstOneWins) {
         {{"split", "a", "--size", "1"}, TUsageError::MissingArgument, "DESTDIR"},
         {{"restore"}, TUsageError::MissingArgument, "ORIGINAL"},
         {{"check", "a", "b"}, TUsageError::ExtraArgument, "b"},
+        {{"restore", "a", ""}, TUsageError::EmptyArgument, "DESTDIR"},
+        {{"check", ""}, TUsageError::EmptyArgument, "ORIGINAL"},
         {{"check", "a", "--ask-disk"}, TUsageError::OptionNotAllowed, "--ask-disk"},
         {{"restore", "a", "b", "--size", "1"}, TUsageError::OptionNotAllowed, "--size"},
         {{"split", "a", "b"}, TUsageError::MissingSize, "--size"},

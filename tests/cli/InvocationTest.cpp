@@ -62,6 +62,22 @@ void FlipLastByte(const std::string& Path) {
     WriteFile(Path, bytes);
 }
 
+// After a checksum mismatch the joined data stay beside the restored file's name, which is
+// not taken.
+void ExpectKeptData(const std::string& Dir, const std::string& Name) {
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(Dir)) {
+        if (entry.path().filename().string().starts_with("." + Name + ".")) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]).size(), Source.size());
+}
+
+const std::string KeptEnglish =
+    "Restored file is not identical with the original.\nThe joined data are kept in the file:\n";
+
 const TInvocation Invocations[] = {
     {"version", {"--version"}, 0, "quarzel-cli 1.3\n", ""},
     {"no command", {}, 2, "", std::nullopt, {"Kein Befehl angegeben.\n\nAufruf:\n"}},
@@ -203,18 +219,41 @@ const TInvocation Invocations[] = {
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      4,
      "",
-     "Restored file is not identical with the original.\n",
+     std::nullopt,
+     {KeptEnglish + "@/out/.src.bin."},
      {},
-     {},
-     [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); }},
+     [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); },
+     [](const std::string& Dir) {
+         EXPECT_FALSE(Exists(Dir + "/out/src.bin"));
+         ExpectKeptData(Dir + "/out", "src.bin");
+     }},
     {"restore, checksum mismatch in German",
      {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
      4,
      "",
-     "Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem Original.)\n",
-     {},
+     std::nullopt,
+     {"Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem Original.)\n"
+      "Die zusammengesetzten Daten stehen in der Datei:\n@/out/.src.bin."},
      {},
      [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); }},
+    {"restore of a damaged set over the original",
+     {"restore", "@/parts/src.bin", "@", "-q", English},
+     4,
+     "",
+     std::nullopt,
+     {KeptEnglish + "@/.src.bin."},
+     {},
+     [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.001"); },
+     [](const std::string& Dir) {
+         EXPECT_EQ(ReadFile(Dir + "/src.bin"), Source);
+         ExpectKeptData(Dir, "src.bin");
+     }},
+    {"restore, empty destination",
+     {"restore", "@/parts/src.bin", "", English},
+     2,
+     "",
+     std::nullopt,
+     {"Empty argument DESTDIR\n"}},
     {"restore, missing part without a terminal",
      {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
      3,
@@ -292,7 +331,9 @@ TEST(QuarzelCli, Invocations) {
             EXPECT_EQ(run.Err, InDir(*invocation.Err, dir.Path()));
         }
         for (const std::string& piece : invocation.ErrHas) {
-            EXPECT_NE(run.Err.find(piece), std::string::npos) << piece << " not in:\n" << run.Err;
+            EXPECT_NE(run.Err.find(InDir(piece, dir.Path())), std::string::npos)
+                << piece << " not in:\n"
+                << run.Err;
         }
         if (invocation.Verify) {
             invocation.Verify(dir.Path());
