@@ -416,7 +416,7 @@ void TForm1::Restore() {
         throw Exception(userBreak);
     }
     FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
-    throw Exception(ChecksumMismatchText(Splitter.Language()));
+    throw Exception(ChecksumMismatchReport(Splitter.Language(), Splitter.UnverifiedFile()));
 }
 
 void TForm1::Report(const std::string& Message) {

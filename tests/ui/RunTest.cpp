@@ -158,9 +158,16 @@ void RunTest::restoreEndsWithOkOrTheChecksumReport() {
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
     QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Fehler!"));
+    // The restored file of the first run stays; the joined data wait beside it.
+    QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+    const QStringList kept =
+        QDir(Dir->filePath("restored")).entryList({".data.bin.*"}, QDir::Hidden | QDir::Files);
+    QCOMPARE(kept.size(), 1);
     const TBoxes expected = {
         {"Irgend etwas ist schief gelaufen:\n\nDaten sind verwurschtelt!\n"
-         "(Die zusammengesetzte Datei entspricht nicht dem Original.)",
+         "(Die zusammengesetzte Datei entspricht nicht dem Original.)\n"
+         "Die zusammengesetzten Daten stehen in der Datei:\n" +
+             Dir->filePath("restored/" + kept[0]).toStdString(),
          "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
 }
