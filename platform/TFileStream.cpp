@@ -1,7 +1,9 @@
 #include "TFileStream.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ void TFileStream::CheckOpenFile(const std::vector<TFileIdentity>& Spare) {
     if (S_ISDIR(info.st_mode)) {
         RaiseOpenError(EISDIR);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info.st_mode) || OnKernelFileSystem()) {
         throw ENotRegularFile(FFileName);
     }
     FIdentity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -94,6 +96,16 @@ void TFileStream::CheckOpenFile(const std::vector<TFileIdentity>& Spare) {
     if (Reading() && info.st_size == 0) {
         ProbeEmptyFile();
     }
+}
+
+// The files under /proc and /sys say they are regular, but they are the kernel's: what is
+// read from them is no file's content, and what is written to them changes the system.
+bool TFileStream::OnKernelFileSystem() const {
+    struct statfs info {};
+    if (::fstatfs(FHandle, &info) != 0) {
+        RaiseOpenError(errno);
+    }
+    return info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC;
 }
 
 // A file whose size says 0 but that yields data (under /proc and /sys) would be cut as an

@@ -25,10 +25,10 @@ struct TFileIdentity {
 
 // An open regular file held without sharing: other openers that also lock (a second stream on
 // the same file, another Quarzel process) are refused while this one lives. No open waits:
-// a name that leads to no regular file (a directory, pipe, device or socket, or a file whose
-// size says 0 but that yields data, as under /proc) is refused before anything is read or
-// written, and so is a file to be written that is one of Spare (a file that the run reads).
-// An existing file is cut by fmCreate only once all of that has passed.
+// a name that leads to no regular file (a directory, pipe, device or socket, a file under /proc
+// or /sys, or any other whose size says 0 but that yields data) is refused before anything is read
+// or written, and so is a file to be written that is one of Spare (a file that the run reads). An
+// existing file is cut by fmCreate only once all of that has passed.
 class TFileStream {
   public:
     // Raises EFOpenError (EFCreateError for the create modes) naming the file and the system's
@@ -63,6 +63,7 @@ class TFileStream {
     bool Creating() const { return FMode == fmCreate || FMode == fmCreateNew; }
     void RefuseSpecialName() const;
     void CheckOpenFile(const std::vector<TFileIdentity>& Spare);
+    bool OnKernelFileSystem() const;
     void ProbeEmptyFile();
     void MakeReady();
     [[noreturn]] void RaiseOpenError(int ErrorCode) const;

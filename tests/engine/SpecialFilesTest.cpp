@@ -56,6 +56,7 @@ TEST_F(TSpecialFiles, SourceIsRefusedBeforeAnyPartIsWritten) {
     const std::string source = SourceDir + "/data.bin";
     for (const TKind& kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
+        std::filesystem::remove(source);
         UseSource({}, 1000);
         Make(kind, source);
         Splitter.SetSourceFile(source);
@@ -89,8 +90,12 @@ TEST_F(TSpecialFiles, PartIsRefusedBeforeTheRestoredFileIsTouched) {
     }
 }
 
+// A /proc file is left to the stream's own test: the space test cannot judge its file system.
 TEST_F(TSpecialFiles, PartToBeWrittenIsRefusedUntouched) {
     for (const TKind& kind : Kinds()) {
+        if (kind.Target.starts_with("/proc")) {
+            continue;
+        }
         SCOPED_TRACE(kind.Name);
         std::filesystem::remove_all(DestDir);
         std::filesystem::create_directory(DestDir);

@@ -125,8 +125,8 @@ TEST(TFileStream, CreateCutsOnlyAFileThatIsFree) {
     }
 }
 
-// None of these may hold an open: a pipe without a writer, devices, a /proc file that says it
-// is empty but is not.
+// None of these may hold an open or be cut: a pipe without a writer, devices, the kernel's
+// files under /proc and /sys.
 TEST(TFileStream, NoRegularFileIsRefusedWithoutWaiting) {
     TTempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -137,7 +137,8 @@ TEST(TFileStream, NoRegularFileIsRefusedWithoutWaiting) {
         {dir / "pipe", {fmOpenRead, fmOpenWrite, fmCreate}},
         {"/dev/zero", {fmOpenRead, fmOpenWrite, fmCreate}},
         {"/dev/full", {fmOpenRead, fmOpenWrite, fmCreate}},
-        {"/proc/self/status", {fmOpenRead}},
+        {"/proc/self/status", {fmOpenRead, fmOpenWrite, fmCreate}},
+        {"/sys/kernel/uevent_seqnum", {fmOpenRead}},
     };
     for (const auto& c : cases) {
         for (const TFileMode mode : c.Modes) {
