@@ -87,6 +87,7 @@ void TFileStream::CheckOpenFile(const std::vector<TFileIdentity>& Spare) {
         throw ENotRegularFile(FFileName);
     }
     FIdentity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    // Before the lock, which the run's own hold on that file would refuse as another's.
     if (std::ranges::find(Spare, FIdentity) != Spare.end()) {
         throw ESameFileError(FFileName);
     }
@@ -108,8 +109,8 @@ bool TFileStream::OnKernelFileSystem() const {
     return info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC;
 }
 
-// A file whose size says 0 but that yields data (under /proc and /sys) would be cut as an
-// empty file; one that has nothing yet (EAGAIN) is no plain file either.
+// Any other file whose size says 0 but that yields data (debugfs, some FUSE file systems)
+// would be taken for an empty one; one that has nothing yet (EAGAIN) is no plain file either.
 void TFileStream::ProbeEmptyFile() {
     unsigned char byte = 0;
     ssize_t got = 0;

@@ -26,7 +26,9 @@ std::string CandidateName(const std::string& Target) {
     for (char& letter : suffix) {
         letter = Letters[pick(random)];
     }
-    return JoinPath(ExtractFileDir(Target), "." + ExtractFileName(Target) + "." + suffix);
+    // A bare name stays in the current directory.
+    const std::size_t name = Target.rfind('/') + 1;
+    return Target.substr(0, name) + "." + Target.substr(name) + "." + suffix;
 }
 
 }  // namespace

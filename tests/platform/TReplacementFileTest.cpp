@@ -53,5 +53,20 @@ TEST(TReplacementFile, TargetStaysUntilCommitAndTheScratchGoesUnlessKept) {
     EXPECT_EQ(Entries(dir.Path()), 1u);
 }
 
+TEST(TReplacementFile, BareNameStaysInTheCurrentDirectory) {
+    TTempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    std::string kept;
+    {
+        TReplacementFile file("bare");
+        file.Keep();
+        kept = file.FileName();
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(kept.starts_with(".bare.")) << kept;
+    EXPECT_TRUE(test::Exists(dir / kept));
+}
+
 }  // namespace
 }  // namespace quarzel
