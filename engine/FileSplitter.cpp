@@ -123,13 +123,13 @@ void TFileSplitter::SetSplitSizeK(int Value) {
 void TFileSplitter::SetInfo(std::string) {}
 
 void TFileSplitter::CalcSplitCount() {
-    FSplitCount = 0;
-    if (FSplitSize == 0 || !FileExists(SourcePath())) {
-        return;
+    FSourceCount = 0;
+    if (FSplitSize != 0 && FileExists(SourcePath())) {
+        if (const auto entry = FindEntry(SourcePath())) {
+            FSourceCount = CountParts(entry->Size, FSplitSize);
+        }
     }
-    if (const auto entry = FindEntry(SourcePath())) {
-        FSplitCount = CountParts(entry->Size, FSplitSize);
-    }
+    FSplitCount = FSourceCount;
 }
 
 std::string TFileSplitter::GetNumString(int n) {
@@ -188,6 +188,7 @@ bool TFileSplitter::Split() {
 bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
+    FSplitCount = FSourceCount;
     const std::int64_t length = CheckSplitInput();
     TFileStream in(SourcePath(), fmOpenRead);
     int blockPercent = 0;

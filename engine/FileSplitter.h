@@ -128,6 +128,9 @@ class TFileSplitter : public TComponent {
     std::int64_t FSplitSize = 0;
     int FSplitSizeK = 0;
     std::int64_t FSplitCount = 0;
+    // The count that CalcSplitCount made from the source and the split size; a restore puts
+    // the count of the set it reads into FSplitCount.
+    std::int64_t FSourceCount = 0;
     std::string FBaseName;
     bool FDiskRequest = false;
     std::uint8_t FCheckSum = 0;
