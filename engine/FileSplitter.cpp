@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "OutcomeTexts.h"
 #include "TBlockPercent.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -250,7 +251,9 @@ bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, 
         return false;
     }
     const std::string name = PartName(FDestDir, No);
-    if (!WaitForMedium(No, name) || !WaitForSpace(No, name) ||
+    // The count byte leads part 000, the checksum byte ends the last part.
+    const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last ? 1 : 0);
+    if (!WaitForMedium(No, name) || !WaitForSpace(No, name, partBytes) ||
         (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
@@ -483,16 +486,14 @@ std::int64_t TFileSplitter::DoCompareFiles(const std::string& First, const std::
     return sizeOne == sizeTwo ? -1 : common;
 }
 
-bool TFileSplitter::WaitForSpace(int No, const std::string& PartName) {
+bool TFileSplitter::WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes) {
     for (;;) {
-        const std::int64_t missing = ProofDiskSpace(PartName, FSplitSize);
+        const std::int64_t missing = ProofDiskSpace(PartName, PartBytes);
         if (missing <= 0) {
             return true;
         }
         const bool stop = OnNoDiskSpace ? Raise(OnNoDiskSpace, No, PartName, missing)
-                                        : AskOkCancel(Tr("Nicht genug Speicherplatz.\nDatei: ",
-                                                         "Not enough disk space.\nFile: ") +
-                                                          PartName,
+                                        : AskOkCancel(NoDiskSpaceText(FLanguage, PartName, missing),
                                                       Tr("Fehler", "Error"));
         if (stop) {
             return false;

@@ -95,7 +95,7 @@ class TFileSplitter : public TComponent {
     std::int64_t CheckSplitInput() const;
     bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
     bool WaitForMedium(int No, const std::string& PartName);
-    bool WaitForSpace(int No, const std::string& PartName);
+    bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
     bool RestorePart(int No, std::optional<TFileStream>& Restored);
     std::int64_t ReadCountByte(TFileStream& Part);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/SplitLanguage.h"
 
 namespace quarzel {
@@ -14,5 +17,7 @@ const char* ChecksumOkText(TSplitLanguage Language);
 const char* AllFilesFoundText(TSplitLanguage Language);
 const char* FilesNotFoundText(TSplitLanguage Language);
 const char* FileExistsText(TSplitLanguage Language);
+std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
+                            std::int64_t Missing);
 
 }  // namespace quarzel
