@@ -6,6 +6,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
+#include "cli/StopSignal.h"
 #include "cli/TCliRunner.h"
 #include "platform/Handles.h"
 
@@ -26,7 +27,10 @@ int RunCli(const std::vector<std::string>& Args) {
         WriteText(STDERR_FILENO, UsageErrorText(options, language));
         return exUsage;
     }
-    return TCliRunner(std::move(options), language).Run();
+    const int status = TCliRunner(std::move(options), language).Run();
+    // Only now, with every file released and the outcome reported.
+    EndIfStopped();
+    return status;
 }
 
 }  // namespace quarzel::cli

@@ -28,4 +28,15 @@ bool StopRequested() {
     return StopFlag != 0;
 }
 
+void EndIfStopped() {
+    if (StopFlag == 0) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::raise(SIGINT);
+}
+
 }  // namespace quarzel::cli

@@ -8,5 +8,8 @@ namespace quarzel::cli {
 // question waiting on the terminal is refused.
 void InstallStopHandler();
 bool StopRequested();
+// After a stop by Ctrl-C, ends the program by SIGINT with its default action, as a shell
+// expects of a program that Ctrl-C ended; returns at once otherwise.
+void EndIfStopped();
 
 }  // namespace quarzel::cli

@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
+#include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
 
@@ -22,6 +23,15 @@ std::string Absolute(const std::string& Path) {
 
 void Report(const std::string& Text) {
     WriteText(STDERR_FILENO, Text + "\n");
+}
+
+// Missing holds the part names one a line, as FilesComplete lists them; a missing part 000
+// comes without its line feed.
+std::string MissingPartsText(TSplitLanguage Language, std::string Missing) {
+    if (Missing.back() != '\n') {
+        Missing += '\n';
+    }
+    return FilesNotFoundText(Language) + Missing;
 }
 
 }  // namespace
@@ -66,6 +76,13 @@ int TCliRunner::Split() {
 int TCliRunner::Restore() {
     Prepare(FOptions.Paths[0], FOptions.Paths[1]);
     const std::string partsDir = ExtractFileDir(Absolute(FOptions.Paths[0]));
+    // Nobody can bring a missing part: name every one before anything is written.
+    if (!FCanAsk && !FOptions.AskDisk) {
+        if (const std::string missing = MissingParts(partsDir); !missing.empty()) {
+            WriteText(STDERR_FILENO, MissingPartsText(FLanguage, missing));
+            return exPartsMissing;
+        }
+    }
     TProgressPrinter printer(
         Style(), FLanguage, RestoreTotalBytes(partsDir),
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
@@ -87,16 +104,12 @@ int TCliRunner::Restore() {
 
 int TCliRunner::Check() {
     FSplitter.SetSourceFile(Absolute(FOptions.Paths[0]));
-    std::string missing = FSplitter.FilesComplete();
+    const std::string missing = FSplitter.FilesComplete();
     if (missing.empty()) {
         std::cout << AllFilesFoundText(FLanguage) << '\n';
         return exSuccess;
     }
-    // A missing part 000 comes without its line feed.
-    if (missing.back() != '\n') {
-        missing += '\n';
-    }
-    std::cout << FilesNotFoundText(FLanguage) << missing;
+    std::cout << MissingPartsText(FLanguage, missing);
     return exPartsMissing;
 }
 
@@ -111,6 +124,36 @@ void TCliRunner::Prepare(const std::string& Source, const std::string& DestDir) 
             Abort = true;
         };
     }
+    FCanAsk = FApplication.CanAsk();
+    if (!FCanAsk) {
+        AnswerForNobody();
+    }
+}
+
+// Without a terminal nobody can bring a missing part or make room on the medium: such a
+// question ends the run, which then tells what was wrong.
+void TCliRunner::AnswerForNobody() {
+    FSplitter.OnMissingFile = [this](int, const std::string& filename, bool& Abort) {
+        FUnanswered = MissingPartsText(FLanguage, filename);
+        FUnansweredStatus = exPartsMissing;
+        Abort = true;
+    };
+    // A restore asks for the medium only when a part is missing.
+    if (FOptions.Command == TCommand::Restore) {
+        FSplitter.OnNextDisk = FSplitter.OnMissingFile;
+    }
+    FSplitter.OnNoDiskSpace = [this](int, const std::string& filename, std::int64_t reqSpace,
+                                     bool& Abort) {
+        FUnanswered = NoDiskSpaceText(FLanguage, filename, reqSpace) + "\n";
+        FUnansweredStatus = exError;
+        Abort = true;
+    };
+}
+
+std::string TCliRunner::MissingParts(const std::string& PartsDir) {
+    const std::string missing = FSplitter.FilesComplete();
+    // An empty part 000 is there but damaged, which the restore reports.
+    return missing == PartName(PartsDir, 0) && FileExists(missing) ? std::string() : missing;
 }
 
 void TCliRunner::AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir) {
@@ -162,6 +205,10 @@ std::string TCliRunner::PartName(const std::string& Dir, int No) const {
 
 int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {
     Printer.EndLine();
+    if (!FUnanswered.empty()) {
+        WriteText(STDERR_FILENO, FUnanswered);
+        return FUnansweredStatus;
+    }
     if (!FExistingFile.empty()) {
         Report(FileExistsText(FLanguage) + FExistingFile);
     }

@@ -23,6 +23,8 @@ class TCliRunner {
     int Restore();
     int Check();
     void Prepare(const std::string& Source, const std::string& DestDir);
+    void AnswerForNobody();
+    std::string MissingParts(const std::string& PartsDir);
     void AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir);
     TProgressStyle Style() const;
     std::int64_t SplitPartBytes(int No, int Parts, std::int64_t SourceBytes) const;
@@ -35,8 +37,12 @@ class TCliRunner {
     TSplitLanguage FLanguage;
     TTerminalApplication FApplication;
     TFileSplitter FSplitter;
+    bool FCanAsk = false;
     // The file that --no-overwrite refused to overwrite.
     std::string FExistingFile;
+    // What a question that nobody could answer was about, and the status it ends the run with.
+    std::string FUnanswered;
+    int FUnansweredStatus = 0;
 };
 
 }  // namespace quarzel::cli

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "OutcomeTexts.h"
 #include "TBlockPercent.h"
 #include "TRestoredFile.h"
 #include "platform/FileSystem.h"
@@ -124,13 +125,13 @@ void TFileSplitter::SetSplitSizeK(int Value) {
 void TFileSplitter::SetInfo(std::string) {}
 
 void TFileSplitter::CalcSplitCount() {
-    FSplitCount = 0;
-    if (FSplitSize == 0 || !FileExists(SourcePath())) {
-        return;
+    FSourceCount = 0;
+    if (FSplitSize != 0 && FileExists(SourcePath())) {
+        if (const auto entry = FindEntry(SourcePath())) {
+            FSourceCount = CountParts(entry->Size, FSplitSize);
+        }
     }
-    if (const auto entry = FindEntry(SourcePath())) {
-        FSplitCount = CountParts(entry->Size, FSplitSize);
-    }
+    FSplitCount = FSourceCount;
 }
 
 std::string TFileSplitter::GetNumString(int n) {
@@ -189,6 +190,7 @@ bool TFileSplitter::Split() {
 bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
+    FSplitCount = FSourceCount;
     const std::int64_t length = CheckSplitInput();
     TFileStream in(SourcePath(), fmOpenRead);
     int blockPercent = 0;
@@ -254,7 +256,9 @@ bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, 
         return false;
     }
     const std::string name = PartName(FDestDir, No);
-    if (!WaitForMedium(No, name) || !WaitForSpace(No, name) ||
+    // The count byte leads part 000, the checksum byte ends the last part.
+    const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last ? 1 : 0);
+    if (!WaitForMedium(No, name) || !WaitForSpace(No, name, partBytes) ||
         (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
@@ -517,16 +521,14 @@ std::int64_t TFileSplitter::DoCompareFiles(const std::string& First, const std::
     return sizeOne == sizeTwo ? -1 : common;
 }
 
-bool TFileSplitter::WaitForSpace(int No, const std::string& PartName) {
+bool TFileSplitter::WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes) {
     for (;;) {
-        const std::int64_t missing = ProofDiskSpace(PartName, FSplitSize);
+        const std::int64_t missing = ProofDiskSpace(PartName, PartBytes);
         if (missing <= 0) {
             return true;
         }
         const bool stop = OnNoDiskSpace ? Raise(OnNoDiskSpace, No, PartName, missing)
-                                        : AskOkCancel(Tr("Nicht genug Speicherplatz.\nDatei: ",
-                                                         "Not enough disk space.\nFile: ") +
-                                                          PartName,
+                                        : AskOkCancel(NoDiskSpaceText(FLanguage, PartName, missing),
                                                       Tr("Fehler", "Error"));
         if (stop) {
             return false;

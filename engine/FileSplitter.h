@@ -102,7 +102,7 @@ class TFileSplitter : public TComponent {
     void CheckDestDir() const;
     bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
     bool WaitForMedium(int No, const std::string& PartName);
-    bool WaitForSpace(int No, const std::string& PartName);
+    bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored);
     std::int64_t ReadCountByte(TFileStream& Part);
@@ -137,6 +137,9 @@ class TFileSplitter : public TComponent {
     std::int64_t FSplitSize = 0;
     int FSplitSizeK = 0;
     std::int64_t FSplitCount = 0;
+    // The count that CalcSplitCount made from the source and the split size; a restore puts
+    // the count of the set it reads into FSplitCount.
+    std::int64_t FSourceCount = 0;
     std::string FBaseName;
     bool FDiskRequest = false;
     std::uint8_t FCheckSum = 0;

@@ -53,4 +53,13 @@ const char* FileExistsText(TSplitLanguage Language) {
     return Tr(Language, "Datei existiert bereits:\n", "File already exists:\n");
 }
 
+std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
+                            std::int64_t Missing) {
+    const std::string bytes = std::to_string(Missing);
+    return Tr(Language, "Nicht genug Speicherplatz.\nDatei: ", "Not enough disk space.\nFile: ") +
+           FileName +
+           (Language == lanDE ? "\nEs fehlen " + bytes + " Bytes."
+                              : "\n" + bytes + " bytes are missing.");
+}
+
 }  // namespace quarzel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/SplitLanguage.h"
@@ -18,5 +19,7 @@ const char* ChecksumOkText(TSplitLanguage Language);
 const char* AllFilesFoundText(TSplitLanguage Language);
 const char* FilesNotFoundText(TSplitLanguage Language);
 const char* FileExistsText(TSplitLanguage Language);
+std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
+                            std::int64_t Missing);
 
 }  // namespace quarzel

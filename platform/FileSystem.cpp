@@ -113,7 +113,8 @@ TDriveType GetDriveType(const std::string& Path) {
 std::optional<std::int64_t> DiskFreeSpace(const std::string& Path) {
     const std::string existing = ExistingAncestor(Path);
     struct statvfs info {};
-    if (existing.empty() || ::statvfs(existing.c_str(), &info) != 0) {
+    // A file system without any blocks (ramfs, tmpfs without a size limit) cannot be judged.
+    if (existing.empty() || ::statvfs(existing.c_str(), &info) != 0 || info.f_blocks == 0) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);

@@ -42,7 +42,8 @@ void RemoveFileIfExists(const std::string& Path);
 std::string ExistingAncestor(const std::string& Path);
 // The type of the file system that holds Path, from the mount table.
 TDriveType GetDriveType(const std::string& Path);
-// Bytes free to the caller on the file system that holds Path.
+// Bytes free to the caller on the file system that holds Path; none where that cannot be
+// judged.
 std::optional<std::int64_t> DiskFreeSpace(const std::string& Path);
 
 }  // namespace quarzel

@@ -39,6 +39,10 @@ TTerminalApplication::~TTerminalApplication() {
     Application = FPrevious;
 }
 
+bool TTerminalApplication::CanAsk() const {
+    return TTerminal().Handle() >= 0;
+}
+
 int TTerminalApplication::MessageBox(const std::string& Text, const std::string& Caption,
                                      int Flags) {
     const std::string question = (Caption.empty() ? "" : "[" + Caption + "] ") + Text + "\n";

@@ -19,6 +19,8 @@ class TTerminalApplication : public TApplication {
     TTerminalApplication(const TTerminalApplication&) = delete;
     TTerminalApplication& operator=(const TTerminalApplication&) = delete;
 
+    // A terminal is there to ask on.
+    bool CanAsk() const;
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     void ProcessMessages() override {}
     void ShowException(const std::exception& E) override;

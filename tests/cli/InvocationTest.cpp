@@ -6,6 +6,7 @@
 
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
+#include "support/TTmpfs.h"
 #include "support/TestFiles.h"
 
 namespace quarzel::test {
@@ -254,15 +255,23 @@ const TInvocation Invocations[] = {
      "",
      std::nullopt,
      {"Empty argument DESTDIR\n"}},
-    {"restore, missing part without a terminal",
+    {"restore, missing part without a terminal, found before writing",
      {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
-     3,
+     5,
      "",
-     "[Fehler] Datei nicht gefunden:\n\n@/parts/src.bin.001\n"
-     "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht erfolgreich zusammengesetzt.\n",
+     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.001\n",
      {},
      {},
-     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.001"); }},
+     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.001"); },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, --ask-disk, missing part without a terminal",
+     {"restore", "@/parts/src.bin", "@/out", "--ask-disk", "-q", English},
+     5,
+     "",
+     "Following files not found:\n\n@/parts/src.bin.002\n",
+     {},
+     {},
+     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.002"); }},
     {"restore, --no-overwrite meets the restored file",
      {"restore", "@/parts/src.bin", "@/out", "--no-overwrite", "-q", English},
      3,
@@ -339,6 +348,20 @@ TEST(QuarzelCli, Invocations) {
             invocation.Verify(dir.Path());
         }
     }
+}
+
+TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
+    const TTempDir dir;
+    const TTmpfs disk(dir / "media", "64k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    WriteFile(dir / "src.bin", Source);
+    disk.FillUpTo(0);
+    const TCliRun run = RunCli({"split", dir / "src.bin", disk.Path(), "--size", "4K", English});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Not enough disk space.\nFile: " + disk.Path() +
+                           "/src.bin.000\n4097 bytes are missing.\n");
 }
 
 TEST(QuarzelCli, HelpSpeaksTheChosenLanguageWithExamples) {

@@ -193,10 +193,11 @@ class TInterruptedSplit : public testing::Test {
     int FErr = -1;
 };
 
+// Ended by the signal, as a shell loop around it expects, after the files are released.
 TEST_F(TInterruptedSplit, CtrlCStopsAtTheNextEventAndKeepsTheParts) {
     ASSERT_EQ(::kill(FChild, SIGINT), 0);
     std::string err;
-    EXPECT_EQ(Finish(err), 3);
+    EXPECT_EQ(Finish(err), 128 + SIGINT);
     EXPECT_TRUE(err.ends_with("User break.\nProbably incomplete procedure.\n")) << err;
     EXPECT_TRUE(Exists(FDir / "out/src.bin.000"));
     EXPECT_FALSE(Exists(FDir / "out/src.bin.249"));

@@ -91,5 +91,28 @@ TEST_F(TSplitChecks, SourceChangedSinceCountingIsRefusedBeforeAnyFileIsTouched) 
     ExpectPartSet(Pattern(2500, 9), 1000);
 }
 
+// A restore takes its count from the set it reads; a split on the same splitter afterwards
+// still counts from its own source and split size.
+TEST_F(TSplitChecks, SplitAfterUnsplitOnTheSameSplitter) {
+    const TBytes source = Pattern(3000);
+    UseSource(source, 1000);
+    Splitter.SetDestDir(SourceDir);  // the parts beside their original
+    ASSERT_TRUE(Splitter.Split());
+    for (const std::int64_t splitSize : {0, 2000}) {
+        TFileSplitter splitter;
+        splitter.SetSplitSize(splitSize);
+        splitter.SetSourceFile(SourceDir + "/data.bin");
+        splitter.SetDestDir(RestoreDir);
+        ASSERT_TRUE(splitter.Unsplit());
+        splitter.SetDestDir(DestDir);
+        if (splitSize == 0) {
+            EXPECT_EQ(SplitError(splitter), "Unbekannter Fehler.");
+            continue;
+        }
+        ASSERT_TRUE(splitter.Split());
+        ExpectPartSet(source, splitSize);
+    }
+}
+
 }  // namespace
 }  // namespace quarzel::test

@@ -89,7 +89,7 @@ TEST(TManifest, RefusesWhatIsNotAManifestNamingFileAndLine) {
         {A + " x.000\n", lanEN, "Line 1 is not in the format of sha256sum."},
         {A + "  \n", lanEN, "Line 1 is not in the format of sha256sum."},
         {A + "  x.000\n\n", lanEN, "Line 2 is not in the format of sha256sum."},
-        {"g" + A.substr(1) + "  x.000\n", lanDE,
+        {std::string("g").append(A, 1) + "  x.000\n", lanDE,
          "Zeile 1 entspricht nicht dem Format von sha256sum."},
         {"\\" + A + "  x\\t\n", lanEN, "Line 1 is not in the format of sha256sum."},
         {"SHA256 (x.000) = " + A + "\n", lanEN, "Line 1 is not in the format of sha256sum."},
