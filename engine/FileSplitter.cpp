@@ -1,10 +1,10 @@
 #include "FileSplitter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "OutcomeTexts.h"
+#include "StreamErrorText.h"
 #include "TBlockPercent.h"
 #include "TRestoredFile.h"
 #include "platform/FileSystem.h"
@@ -579,52 +579,25 @@ const char* TFileSplitter::Tr(const char* German, const char* English) const {
 }
 
 void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {
+    const std::string text = StreamErrorText(FLanguage, Error);
     const auto file = Error.FileName();
     const int code = Error.ErrorCode();
     if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
-        throw ENotRegularFile(
-            Tr("Die Datei ist keine reguläre Datei: \n", "The file is not a regular file: \n") +
-                file,
-            file, code);
+        throw ENotRegularFile(text, file, code);
     }
     if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
-        throw ESameFileError(Tr("Die Datei wird in diesem Lauf gelesen und darf nicht "
-                                "überschrieben werden: \n",
-                                "The file is read in this run and must not be overwritten: \n") +
-                                 file,
-                             file, code);
+        throw ESameFileError(text, file, code);
     }
-    const std::string detail = file + "\n" + Reason(code);
     if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
-        throw EFOpenError(
-            Tr("Die Datei konnte nicht geöffnet werden: \n", "Unable to open the file: \n") +
-                detail,
-            file, code);
+        throw EFOpenError(text, file, code);
     }
     if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
-        throw EFCreateError(
-            Tr("Die Datei konnte nicht erstellt werden: \n", "Unable to create the file: \n") +
-                detail,
-            file, code);
+        throw EFCreateError(text, file, code);
     }
     if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
-        throw EReadError(
-            Tr("Die Datei konnte nicht gelesen werden: \n", "Unable to read the file: \n") + detail,
-            file, code);
+        throw EReadError(text, file, code);
     }
-    throw EWriteError(
-        Tr("Die Datei konnte nicht geschrieben werden: \n", "Unable to write the file: \n") +
-            detail,
-        file, code);
-}
-
-std::string TFileSplitter::Reason(int ErrorCode) const {
-    // The lock of another run, where the system would only say "try again".
-    if (ErrorCode == EWOULDBLOCK) {
-        return Tr("Die Datei wird von einem anderen Programm benutzt.",
-                  "The file is in use by another program.");
-    }
-    return SysErrorMessage(ErrorCode);
+    throw EWriteError(text, file, code);
 }
 
 void TFileSplitter::RaiseDamaged(const std::string& PartName, const char* Reason) const {

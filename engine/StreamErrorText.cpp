@@ -1,0 +1,55 @@
+#include "StreamErrorText.h"
+
+#include <cerrno>
+
+#include "platform/StreamErrors.h"
+
+namespace quarzel {
+
+namespace {
+
+const char* Heading(TSplitLanguage Language, const EStreamError& Error) {
+    if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
+        return Tr(Language, "Die Datei konnte nicht geöffnet werden: \n",
+                  "Unable to open the file: \n");
+    }
+    if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
+        return Tr(Language, "Die Datei konnte nicht erstellt werden: \n",
+                  "Unable to create the file: \n");
+    }
+    if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
+        return Tr(Language, "Die Datei konnte nicht gelesen werden: \n",
+                  "Unable to read the file: \n");
+    }
+    return Tr(Language, "Die Datei konnte nicht geschrieben werden: \n",
+              "Unable to write the file: \n");
+}
+
+std::string Reason(TSplitLanguage Language, int ErrorCode) {
+    // The lock of another run, where the system would only say "try again".
+    if (ErrorCode == EWOULDBLOCK) {
+        return Tr(Language, "Die Datei wird von einem anderen Programm benutzt.",
+                  "The file is in use by another program.");
+    }
+    return SysErrorMessage(ErrorCode);
+}
+
+}  // namespace
+
+std::string StreamErrorText(TSplitLanguage Language, const EStreamError& Error) {
+    const std::string& file = Error.FileName();
+    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
+        return Tr(Language, "Die Datei ist keine reguläre Datei: \n",
+                  "The file is not a regular file: \n") +
+               file;
+    }
+    if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
+        return Tr(Language,
+                  "Die Datei wird in diesem Lauf gelesen und darf nicht überschrieben werden: \n",
+                  "The file is read in this run and must not be overwritten: \n") +
+               file;
+    }
+    return Heading(Language, Error) + file + "\n" + Reason(Language, Error.ErrorCode());
+}
+
+}  // namespace quarzel

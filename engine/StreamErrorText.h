@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "engine/SplitLanguage.h"
+
+namespace quarzel {
+
+class EStreamError;
+
+// What went wrong with which file, in the chosen language: the kind of failure and the
+// file's path, and where the system gave one, its reason, one a line.
+std::string StreamErrorText(TSplitLanguage Language, const EStreamError& Error);
+
+}  // namespace quarzel
