@@ -2,102 +2,44 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoopLocker>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <filesystem>
 #include <functional>
 #include <span>
 
 #include "engine/OutcomeTexts.h"
 #include "engine/SplitLanguage.h"
+#include "engine/StreamErrorText.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/HomeDir.h"
 #include "platform/Paths.h"
+#include "platform/SettingsPath.h"
+#include "platform/StreamErrors.h"
 #include "platform/TApplication.h"
 #include "platform/TIniFile.h"
+#include "ui/FileNames.h"
+#include "ui/FormFont.h"
+#include "ui/HelpTexts.h"
 #include "ui/Resources.h"
+#include "ui/TButton.h"
 #include "ui/TRadioGroup.h"
 
 namespace quarzel {
 
 namespace {
-
-constexpr const char* SplitLinesDE[] = {
-    "[Quelle]",
-    "zu zerlegende Datei",
-    "z.B.:    c:\\temp\\quarzel.mp3",
-    "",
-    "[Ziel-Verzeichnis]",
-    "Zielverzeichnis für Teil-Dateien",
-    "z.B.    a:   oder   c:\\temp",
-    "",
-    "[Splitgröße]",
-    "Größe der Teil-Dateien (keine Dezimal-Zahlen)",
-    "z.B.    1380 (Diskettengröße)",
-    "",
-    "[Bei jeder Datei nachfragen]",
-    "fordert zum Einlegen der nächsten Diskette auf",
-};
-
-constexpr const char* UnsplitLinesDE[] = {
-    "[Quelle]",
-    "Name der zusammenzusetzenden Datei",
-    "z.B.:    c:\\temp\\quarzel.mp3",
-    "(also nicht c:\\temp\\quarzel.mp3.000 !!)",
-    "",
-    "[Ziel-Verzeichnis]",
-    "Verzeichnis, in welches die Datei ",
-    "zusammengesetzt werden soll",
-    "z.B.    c:\\murkeltonne",
-    "",
-    "[Bei jeder Datei nachfragen]",
-    "fordert zum Einlegen der nächsten Diskette auf",
-    "",
-    "[Vollständigkeit prüfen]",
-    "prüft, ob alle Teil-Dateien vorliegen",
-};
-
-constexpr const char* SplitLinesEN[] = {
-    "[Source]",
-    "File to split",
-    "example:    c:\\temp\\quarzel.mp3",
-    "",
-    "[Destination directory]",
-    "destination directory for splitted files",
-    "example:    a:   or   c:\\temp",
-    "",
-    "[Split size]",
-    "size of splitted files",
-    "example:    1380 (floppy size)",
-    "",
-    "[Request for every file]",
-    "program requests before every file",
-};
-
-constexpr const char* UnsplitLinesEN[] = {
-    "[Source]",
-    "Name of the original file",
-    "example:    c:\\temp\\quarzel.mp3 ...",
-    "(... and not c:\\temp\\quarzel.mp3.000 !!)",
-    "",
-    "[Destination directory]",
-    "destination directory for restored file",
-    "example:    c:\\temp",
-    "",
-    "[Request for every file]",
-    "program requests before every file",
-    "",
-    "[Proof completeness]",
-    "all splitted files available ?",
-};
 
 const char* const SettingsSection = "Config";
 // Who the info box names; neutral values of our own.
@@ -144,13 +86,17 @@ void SetLines(QPlainTextEdit* Memo, std::span<const char* const> Lines) {
 QPlainTextEdit* PlaceMemo(QWidget* Parent, std::span<const char* const> Lines) {
     auto* memo = Place<QPlainTextEdit>(Parent, 168, 3, 242, 206);
     memo->setFocusPolicy(Qt::ClickFocus);
+    memo->setAcceptDrops(false);
     memo->setFrameStyle(QFrame::Box | QFrame::Plain);
     // No scroll bars, and a narrow margin, so that every help line fits the fixed memo.
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->document()->setDocumentMargin(2);
+    // The text colour goes with the background, so that a dark theme's light text does not
+    // stand on the pale yellow.
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, QColor(255, 255, 128));
+    palette.setColor(QPalette::Text, Qt::black);
     memo->setPalette(palette);
     SetLines(memo, Lines);
     return memo;
@@ -165,14 +111,14 @@ QProgressBar* PlaceProgressBar(QWidget* Parent, int Top) {
 }
 
 QPushButton* PlaceBrowseButton(QWidget* Parent, int Top) {
-    auto* button = PlaceText<QPushButton>(Parent, "...", 388, Top, 22, 21);
+    auto* button = PlaceText<TButton>(Parent, "...", 388, Top, 22, 21);
     button->setFocusPolicy(Qt::ClickFocus);
     return button;
 }
 
 QPushButton* PlaceBitBtn(QWidget* Parent, const char* Caption, const QIcon& Glyph, int Left,
                          int Width) {
-    auto* button = PlaceText<QPushButton>(Parent, Caption, Left, 298, Width, 23);
+    auto* button = PlaceText<TButton>(Parent, Caption, Left, 298, Width, 23);
     button->setIcon(Glyph);
     button->setIconSize(QSize(16, 16));
     return button;
@@ -184,13 +130,26 @@ QIcon StopGlyph() {
     return glyph;
 }
 
-// 8 points at 96 dpi are 11 pixels; in pixels the texts keep their fit to the controls, which
-// are placed in pixels, on a display of any dpi.
-QFont FormFont() {
-    QFont font("Liberation Sans");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
+QLineEdit* PlaceEdit(QWidget* Parent, int Top, int Width) {
+    auto* edit = Place<QLineEdit>(Parent, 6, Top, Width, 21);
+    // A file dropped on a field is the window's, which puts it where it belongs.
+    edit->setAcceptDrops(false);
+    return edit;
+}
+
+// The path a field names, as the system takes it: a leading "~" is the home folder.
+std::string PathOf(const QLineEdit* Edit) {
+    return ExpandHome(TextToFileName(Edit->text()));
+}
+
+// The first local file or folder of a drag, when it carries one.
+std::optional<std::string> DroppedName(const QMimeData* Data) {
+    for (const QUrl& url : Data->urls()) {
+        if (auto name = LocalFileName(url)) {
+            return name;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -205,12 +164,14 @@ TForm1::TForm1(std::string IniFileName, std::vector<std::string> Args)
                    Qt::WindowCloseButtonHint);
     setFixedSize(417, 323);
     setFont(FormFont());
+    setAcceptDrops(true);
     CreateControls();
     SetTabOrder();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
     FormCreate();
+    FitFormFont(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -221,18 +182,19 @@ void TForm1::CreateControls() {
     ActionRG->SetItems("Zerlegen\nZusammensetzen");
     ActionRG->SetItemIndex(0);
     connect(ActionRG, &TRadioGroup::Click, this, &TForm1::ActionRGClick);
-    SplitSizeE = PlaceText<QLineEdit>(this, "1440", 6, 105, 121, 21);
+    SplitSizeE = PlaceEdit(this, 105, 121);
+    SplitSizeE->setText("1440");
     RequestCB = PlaceText<QCheckBox>(this, "Bei jeder Datei nachfragen", 6, 134, 151, 17);
-    SourceE = Place<QLineEdit>(this, 6, 214, 382, 21);
-    DestE = Place<QLineEdit>(this, 6, 250, 382, 21);
+    SourceE = PlaceEdit(this, 214, 382);
+    DestE = PlaceEdit(this, 250, 382);
     SourceBtn = PlaceBrowseButton(this, 215);
     connect(SourceBtn, &QPushButton::clicked, this, &TForm1::SourceBtnClick);
     DestBtn = PlaceBrowseButton(this, 251);
     connect(DestBtn, &QPushButton::clicked, this, &TForm1::DestBtnClick);
-    SplitM = PlaceMemo(this, SplitLinesDE);
+    SplitM = PlaceMemo(this, SplitHelp(lanDE));
     SplitM->setReadOnly(true);
-    UnsplitM = PlaceMemo(this, UnsplitLinesDE);
-    CompleteBtn = PlaceText<QPushButton>(this, "Vollständigkeit prüfen", 6, 173, 133, 21);
+    UnsplitM = PlaceMemo(this, UnsplitHelp(lanDE));
+    CompleteBtn = PlaceText<TButton>(this, "Vollständigkeit prüfen", 6, 173, 133, 21);
     CompleteBtn->setFocusPolicy(Qt::ClickFocus);
     connect(CompleteBtn, &QPushButton::clicked, this, &TForm1::CompleteBtnClick);
     FilePB = PlaceProgressBar(this, 274);
@@ -288,8 +250,9 @@ void TForm1::FormCreate() {
         try {
             ReadSettings();
         } catch (const Exception& E) {
-            Application->ShowException(E);
+            ShowSettingsError(E);
         }
+        OpenFileArgument();
     }
     if (Splitter.Language() == lanEN) {
         SetEnglishTexts();
@@ -318,8 +281,8 @@ void TForm1::SetEnglishTexts() {
     SetCaption(DestDirL, "Destination directory");
     ActionBitBtn->setText("Do it!");
     CloseBitBtn->setText("Close");
-    SetLines(SplitM, SplitLinesEN);
-    SetLines(UnsplitM, UnsplitLinesEN);
+    SetLines(SplitM, SplitHelp(lanEN));
+    SetLines(UnsplitM, UnsplitHelp(lanEN));
 }
 
 void TForm1::FormShow() {
@@ -343,19 +306,16 @@ void TForm1::ActionRGClick() {
 }
 
 void TForm1::ActionBitBtnClick() {
-    // A window closed during the run ends the program only once the run has ended, so that
-    // its questions and its report are still answered.
-    const QEventLoopLocker programLivesOn;
     EnterRun();
     try {
         Run();
     } catch (const Exception& E) {
         Report(E.Message());
     } catch (...) {
-        LeaveRun();
+        EndRun();
         throw;
     }
-    LeaveRun();
+    EndRun();
 }
 
 void TForm1::EnterRun() {
@@ -368,6 +328,8 @@ void TForm1::EnterRun() {
     }
     FRunning = true;
     FStop = false;
+    // A second Space or Return then stops rather than opening the info box.
+    StopBitBtn->setFocus();
 }
 
 void TForm1::LeaveRun() {
@@ -380,6 +342,15 @@ void TForm1::LeaveRun() {
     }
     ActionRGClick();
     FRunning = false;
+    ActionBitBtn->setFocus();
+}
+
+void TForm1::EndRun() {
+    LeaveRun();
+    // The window was closed during the run: it ends now that the run and its report are over.
+    if (FClosePending) {
+        close();
+    }
 }
 
 void TForm1::Run() {
@@ -391,8 +362,8 @@ void TForm1::Run() {
         throw Exception(InvalidSplitSizeText(Splitter.Language()));
     }
     SplitSizeE->setText(QString::number(Splitter.SplitSizeK()));
-    Splitter.SetSourceFile(SourceE->text().toStdString());
-    Splitter.SetDestDir(DestE->text().toStdString());
+    Splitter.SetSourceFile(PathOf(SourceE));
+    Splitter.SetDestDir(PathOf(DestE));
     Splitter.SetDiskRequest(RequestCB->isChecked());
     if (ActionRG->ItemIndex() != 0) {
         Restore();
@@ -411,11 +382,11 @@ void TForm1::Restore() {
         FileL->setText(ChecksumOkText(Splitter.Language()));
         return;
     }
+    FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
     // A stop during the verification says nothing about the data.
     if (Splitter.Aborted()) {
         throw Exception(userBreak);
     }
-    FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
     throw Exception(ChecksumMismatchReport(Splitter.Language(), Splitter.UnverifiedFile()));
 }
 
@@ -432,8 +403,7 @@ void TForm1::SplitterBlockProgress(int, int percent, bool& Abort) {
 
 void TForm1::SplitterFileProgress(int no, int percent, bool& Abort) {
     FilePB->setValue(percent);
-    FileL->setText(
-        QString::fromStdString(Splitter.BaseName() + "." + TFileSplitter::GetNumString(no)));
+    FileL->setText(FileNameToText(Splitter.BaseName() + "." + TFileSplitter::GetNumString(no)));
     AfterProgress(Abort);
 }
 
@@ -526,8 +496,8 @@ void TForm1::InfoBitBtnClick() {
 }
 
 void TForm1::CompleteBtnClick() {
-    Splitter.SetSourceFile(SourceE->text().toStdString());
-    Splitter.SetDestDir(DestE->text().toStdString());
+    Splitter.SetSourceFile(PathOf(SourceE));
+    Splitter.SetDestDir(PathOf(DestE));
     const std::string missing = Splitter.FilesComplete();
     const TSplitLanguage language = Splitter.Language();
     const std::string text =
@@ -541,10 +511,10 @@ bool TForm1::SettingsSwitch() const {
 
 void TForm1::ReadSettings() {
     const TIniFile ini(FIniFileName);
-    SourceE->setText(QString::fromStdString(ini.ReadString(SettingsSection, "Source", "")));
-    DestE->setText(QString::fromStdString(ini.ReadString(SettingsSection, "Destination", "")));
+    SourceE->setText(FileNameToText(ini.ReadString(SettingsSection, "Source", "")));
+    DestE->setText(FileNameToText(ini.ReadString(SettingsSection, "Destination", "")));
     SplitSizeE->setText(
-        QString::fromStdString(ini.ReadString(SettingsSection, "SplitSize", DefaultSplitSize)));
+        FileNameToText(ini.ReadString(SettingsSection, "SplitSize", DefaultSplitSize)));
     Splitter.SetSplitSizeK(StrToIntDef(SplitSizeE->text().toStdString(), -1));
     if (Splitter.SplitSizeK() < 1) {
         SplitSizeE->setText(DefaultSplitSize);
@@ -552,10 +522,31 @@ void TForm1::ReadSettings() {
 }
 
 void TForm1::WriteSettings() {
+    CreateSettingsDir(FIniFileName);
     TIniFile ini(FIniFileName);
-    ini.WriteString(SettingsSection, "Source", SourceE->text().toStdString());
-    ini.WriteString(SettingsSection, "Destination", DestE->text().toStdString());
-    ini.WriteString(SettingsSection, "SplitSize", SplitSizeE->text().toStdString());
+    ini.WriteString(SettingsSection, "Source", TextToFileName(SourceE->text()));
+    ini.WriteString(SettingsSection, "Destination", TextToFileName(DestE->text()));
+    ini.WriteString(SettingsSection, "SplitSize", TextToFileName(SplitSizeE->text()));
+}
+
+void TForm1::ShowSettingsError(const Exception& E) {
+    const auto* failure = dynamic_cast<const EStreamError*>(&E);
+    Application->ShowException(
+        failure != nullptr ? Exception(StreamErrorText(Splitter.Language(), *failure)) : E);
+}
+
+void TForm1::OpenFileArgument() {
+    if (FArgs.size() < 2) {
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(FArgs[1], error);
+    const std::string name = error ? FArgs[1] : file.string();
+    // A part file opens the restore of its set.
+    if (name.ends_with(".000")) {
+        ActionRG->SetItemIndex(1);
+    }
+    ChooseSource(name);
 }
 
 void TForm1::FormClose() {
@@ -567,38 +558,44 @@ void TForm1::FormClose() {
     try {
         WriteSettings();
     } catch (const Exception& E) {
-        Application->ShowException(E);
+        ShowSettingsError(E);
     }
 }
 
 void TForm1::SourceBtnClick() {
-    if (!FileDlg.Execute(this)) {
-        return;
+    if (FileDlg.Execute(this)) {
+        ChooseSource(FileDlg.FileName());
     }
-    std::string name = FileDlg.FileName();
+}
+
+void TForm1::ChooseSource(std::string FileName) {
     // A restore wants the original's name, while the dialog offers its part files.
-    if (ActionRG->ItemIndex() != 0 && name.ends_with(".000")) {
-        name.resize(name.size() - 4);
+    if (ActionRG->ItemIndex() != 0 && FileName.ends_with(".000")) {
+        FileName.resize(FileName.size() - 4);
     }
-    SourceE->setText(QString::fromStdString(name));
+    SourceE->setText(FileNameToText(FileName));
 }
 
 void TForm1::DestBtnClick() {
-    std::string path = DestE->text().toStdString();
+    std::string path = PathOf(DestE);
     if (BrowseForFolder(path, "")) {
-        DestE->setText(QString::fromStdString(path));
+        DestE->setText(FileNameToText(path));
     }
 }
 
 bool TForm1::BrowseForFolder(std::string& Path, const std::string& Title) {
-    QFileDialog dialog(this, QString::fromStdString(Title), QString::fromStdString(Path));
+    QFileDialog dialog(this, QString::fromStdString(Title), FileNameToText(Path));
     Path.clear();
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {
         return false;
     }
-    Path = StripTrailingSlash(dialog.selectedFiles().front().toStdString());
+    const auto chosen = LocalFileName(dialog.selectedUrls().front());
+    if (!chosen) {
+        return false;
+    }
+    Path = StripTrailingSlash(*chosen);
     return true;
 }
 
@@ -611,8 +608,44 @@ void TForm1::showEvent(QShowEvent* Event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
-    FormClose();
+    if (!FClosePending) {
+        FormClose();
+    }
+    if (FRunning) {
+        CloseAfterRun();
+        Event->ignore();
+        return;
+    }
     Event->accept();
+}
+
+void TForm1::CloseAfterRun() {
+    FClosePending = true;
+    // Only Stop is left to the user; the bars and the part name go on showing the run.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != StopBitBtn && control != FilePB && control != BlockPB && control != FileL) {
+            control->setEnabled(false);
+        }
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!FRunning && DroppedName(Event->mimeData())) {
+        Event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+    const auto name = DroppedName(Event->mimeData());
+    if (FRunning || !name) {
+        return;
+    }
+    if (DirectoryExists(*name)) {
+        DestE->setText(FileNameToText(StripTrailingSlash(*name)));
+    } else {
+        ChooseSource(*name);
+    }
+    Event->acceptProposedAction();
 }
 
 QString TForm1::Tr(const char* German, const char* English) const {

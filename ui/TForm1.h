@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace quarzel {
 
+class Exception;
 class TRadioGroup;
 
 // The main window: chooses between split and restore, takes source, destination and part
@@ -81,13 +82,19 @@ class TForm1 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* Event) override;
+    // During a run the window stays, with only Stop to press, until the run is over.
     void closeEvent(QCloseEvent* Event) override;
+    // A file dropped on the window becomes the source, a folder the destination.
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
   private:
     void CreateControls();
     void BindSplitterEvents();
     void EnterRun();
     void LeaveRun();
+    void EndRun();
+    void CloseAfterRun();
     void Run();
     void Restore();
     void Report(const std::string& Message);
@@ -97,6 +104,12 @@ class TForm1 : public QWidget {
     bool SettingsSwitch() const;
     void ReadSettings();
     void WriteSettings();
+    // The settings file's failures in the window's language.
+    void ShowSettingsError(const Exception& E);
+    // The file named after the settings switch: a part file opens the restore of its set.
+    void OpenFileArgument();
+    // Puts FileName into SourceE; in restore mode without the ".000" of a part file.
+    void ChooseSource(std::string FileName);
     bool BrowseForFolder(std::string& Path, const std::string& Title);
     QString Tr(const char* German, const char* English) const;
     const char* Text(const char* German, const char* English) const;
@@ -105,6 +118,7 @@ class TForm1 : public QWidget {
     std::vector<std::string> FArgs;
     bool FRunning = false;
     bool FStop = false;
+    bool FClosePending = false;
 };
 
 }  // namespace quarzel

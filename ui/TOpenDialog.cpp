@@ -1,7 +1,8 @@
 #include "TOpenDialog.h"
 
-#include <QFile>
 #include <QFileDialog>
+
+#include "ui/FileNames.h"
 
 namespace quarzel {
 
@@ -47,12 +48,17 @@ bool TOpenDialog::Execute(QWidget* Parent) {
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
     }
     if (!FFileName.empty()) {
-        dialog.selectFile(QFile::decodeName(FFileName.c_str()));
+        dialog.selectFile(FileNameToText(FFileName));
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {
         return false;
     }
-    FFileName = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    // The URL keeps a name's bytes where the desktop's own dialog hands them on.
+    const auto chosen = LocalFileName(dialog.selectedUrls().front());
+    if (!chosen) {
+        return false;
+    }
+    FFileName = *chosen;
     if (const qsizetype index = filters.indexOf(dialog.selectedNameFilter()); index >= 0) {
         FFilterIndex = static_cast<int>(index) + 1;
     }

@@ -59,7 +59,12 @@ TQtApplication::TQtApplication(int& Argc, char** Argv)
     : QApplication(Argc, Argv), FPrevious(Application) {
     setApplicationName("Quarzel");
     setApplicationVersion(QUARZEL_VERSION);
-    setWindowIcon(QIcon(":/quarzel.png"));
+    setDesktopFileName(QUARZEL_DESKTOP_ID);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QString(":/icons/quarzel-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     Application = this;
 }
 

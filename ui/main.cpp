@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Paths.h"
+#include "platform/SettingsPath.h"
 #include "ui/TForm1.h"
 #include "ui/TQtApplication.h"
 
@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
     // Qt takes its own options out of argv; what stays is the program's command line.
     quarzel::TQtApplication application(argc, argv);
     try {
-        quarzel::TForm1 form(
-            quarzel::JoinPath(quarzel::ExtractFileDir(application.ExeName()), "Quarzel.ini"),
-            std::vector<std::string>(argv + 1, argv + argc));
+        quarzel::TForm1 form(quarzel::SettingsFileName(application.ExeName()),
+                             std::vector<std::string>(argv + 1, argv + argc));
         application.SetLanguage(form.Splitter.Language());
         form.show();
         quarzel::TQtApplication::exec();

@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +61,21 @@ void ChooseInNextDialog(const QString& Path, QString* OpenedAt = nullptr,
     });
 }
 
+// Drops Urls on Target as the desktop does: an enter the target may refuse, then the drop.
+bool Drop(QWidget* Target, const QList<QUrl>& Urls) {
+    QMimeData data;
+    data.setUrls(Urls);
+    const QPoint middle = Target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &drop);
+    return drop.isAccepted();
+}
+
 void Touch(const QString& Path) {
     QFile file(Path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -74,6 +91,8 @@ class BrowseTest : public QObject {
     void destinationFolder();
     void sourceFile_data();
     void sourceFile();
+    void droppedFileOrFolder_data();
+    void droppedFileOrFolder();
 };
 
 void BrowseTest::destinationFolder_data() {
@@ -145,6 +164,52 @@ void BrowseTest::sourceFile() {
     form->SourceBtnClick();
     QCOMPARE(offered, filters);
     QCOMPARE(form->SourceE->text(), temp.filePath(expected));
+    QVERIFY(app.Unexpected().empty());
+}
+
+void BrowseTest::droppedFileOrFolder_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("dest");
+    const QString temp = "file://<temp>/";
+    QTest::newRow("split, part file kept") << 0 << temp + "a.mp3.000" << true << "<temp>/a.mp3.000"
+                                           << "typed";
+    QTest::newRow("restore, .000 dropped") << 1 << temp + "a.mp3.000" << true << "<temp>/a.mp3"
+                                           << "typed";
+    QTest::newRow("folder") << 1 << temp + "parts/" << true << "typed"
+                            << "<temp>/parts";
+    QTest::newRow("name in another encoding")
+        << 0 << temp + "caf%E9.000" << true << "<temp>/caf<E9>.000"
+        << "typed";
+    QTest::newRow("not a local file")
+        << 0 << QString("https://quarzel.invalid/a.000") << false << "typed"
+        << "typed";
+}
+
+void BrowseTest::droppedFileOrFolder() {
+    QFETCH(int, mode);
+    QFETCH(QString, url);
+    QFETCH(bool, taken);
+    QFETCH(QString, source);
+    QFETCH(QString, dest);
+    TScriptedApplication app;
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkdir("parts"));
+    Touch(temp.filePath("a.mp3.000"));
+    const auto form = MakeForm("C");
+    form->ActionRG->SetItemIndex(mode);
+    form->ActionRGClick();
+    form->SourceE->setText("typed");
+    form->DestE->setText("typed");
+    const auto expand = [&](QString Text) {
+        return Text.replace("<temp>", temp.path()).replace("<E9>", QChar(0xDCE9));
+    };
+    // Dropped on a field, it is still the window's.
+    QCOMPARE(Drop(form->SourceE, {QUrl::fromEncoded(expand(url).toUtf8())}), taken);
+    QCOMPARE(form->SourceE->text(), expand(source));
+    QCOMPARE(form->DestE->text(), expand(dest));
     QVERIFY(app.Unexpected().empty());
 }
 

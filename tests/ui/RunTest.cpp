@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -7,10 +8,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "UiSupport.h"
+#include "platform/FileSystem.h"
 #include "platform/TScriptedApplication.h"
+#include "ui/FileNames.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
@@ -32,6 +36,18 @@ void WriteAll(const QString& Path, const QByteArray& Bytes) {
     QFile file(Path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(Bytes), Bytes.size());
+}
+
+// The controls of the window that take input now.
+QList<QWidget*> EnabledControls(const TForm1& Form) {
+    QList<QWidget*> enabled;
+    for (QWidget* control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isEnabled() && control != Form.FilePB && control != Form.BlockPB &&
+            control != Form.FileL) {
+            enabled << control;
+        }
+    }
+    return enabled;
 }
 
 QByteArray ReadAll(const QString& Path) {
@@ -65,6 +81,8 @@ class RunTest : public QObject {
     void stopAnsweredNoChangesNothing();
     void closeDuringARun();
     void titleBarCloseLetsTheRunFinish();
+    void returnDuringARunPressesStop();
+    void homeFolderAndNamesInAnyEncoding();
     void stopDuringTheChecksumPassIsAUserBreak();
     void cancelledDiskRequestIsAUserBreak();
     void overwriteWarningTickedDuringARun();
@@ -285,22 +303,85 @@ void RunTest::closeDuringARun() {
         for (const auto& box : c.Boxes) {
             App->Answer(&box == &c.Boxes.front() ? c.Answer : IDOK);
         }
+        bool visibleAtReport = false;
+        QList<QWidget*> enabledAtReport;
+        App->OnMessageBox = [&](const TBox&) {
+            visibleAtReport = Form->isVisible();
+            enabledAtReport = EnabledControls(*Form);
+        };
         QueueClick(Form->CloseBitBtn);
         Form->ActionBitBtnClick();
         QCOMPARE(App->Boxes(), c.Boxes);
         QCOMPARE(Form->isVisible(), c.Answer == IDNO);
         QCOMPARE(QFile::exists(Part(2)), c.Answer == IDNO);
+        // Closed, the window stays until its report has been read, with only Stop to press.
+        QVERIFY(visibleAtReport);
+        if (c.Answer == IDYES) {
+            QCOMPARE(enabledAtReport, QList<QWidget*>{Form->StopBitBtn});
+        }
     }
 }
 
 void RunTest::titleBarCloseLetsTheRunFinish() {
     PrepareSplit();
     QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
+    bool closedOnce = false;
+    bool stayed = true;
+    App->OnProcessMessages = [&] {
+        QCoreApplication::processEvents();
+        closedOnce = closedOnce || !Form->CloseBitBtn->isEnabled();
+        if (closedOnce) {
+            stayed = stayed && Form->isVisible() &&
+                     EnabledControls(*Form) == QList<QWidget*>{Form->StopBitBtn};
+        }
+    };
     Form->ActionBitBtnClick();
+    QVERIFY(closedOnce && stayed);
     QVERIFY(App->Boxes().empty());
     QVERIFY(!Form->isVisible());
     QVERIFY(!Form->StopRequested());
     QCOMPARE(ReadAll(Part(2)).size(), 12289);
+}
+
+void RunTest::returnDuringARunPressesStop() {
+    PrepareSplit();
+    QApplication::setActiveWindow(Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    Form->ActionBitBtn->setFocus();
+    App->OnProcessMessages = [this] {
+        if (!Form->StopRequested() && App->Boxes().empty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    };
+    App->Answer(IDYES);
+    App->Answer(IDOK);
+    QTest::keyClick(Form->ActionBitBtn, Qt::Key_Return);
+    const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
+                             {SplitBreakDE, "Fehler", 48}};
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(QApplication::focusWidget(), Form->ActionBitBtn);
+}
+
+void RunTest::homeFolderAndNamesInAnyEncoding() {
+    const QByteArray home = QFile::encodeName(Dir->path());
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    const std::string name = "caf\xE9.bin";
+    {
+        FILE* file = std::fopen((home.toStdString() + "/" + name).c_str(), "wb");
+        QVERIFY(file != nullptr);
+        QCOMPARE(std::fwrite("quarzel", 1, 7, file), std::size_t{7});
+        QCOMPARE(std::fclose(file), 0);
+    }
+    Form = MakeForm("de_DE.UTF-8");
+    Form->SourceE->setText(FileNameToText("~/" + name));
+    Form->DestE->setText("~/parts");
+    Form->ActionBitBtnClick();
+    qputenv("HOME", previousHome);
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(TextToFileName(Form->FileL->text()), name + ".000");
+    QVERIFY(FileExists(home.toStdString() + "/parts/" + name + ".000"));
+    QCOMPARE(Form->SourceE->text(), FileNameToText("~/" + name));
 }
 
 void RunTest::stopDuringTheChecksumPassIsAUserBreak() {
@@ -317,7 +398,7 @@ void RunTest::stopDuringTheChecksumPassIsAUserBreak() {
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
                              {RestoreBreakDE, "Fehler", 48}};
     QCOMPARE(App->Boxes(), expected);
-    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ..."));
+    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Fehler!"));
 }
 
 void RunTest::cancelledDiskRequestIsAUserBreak() {

@@ -1,10 +1,13 @@
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "UiSupport.h"
 #include "platform/TScriptedApplication.h"
+#include "ui/FileNames.h"
+#include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
@@ -34,15 +37,18 @@ class SettingsTest : public QObject {
     void storedSplitSize();
     void missingFileIsCreatedAtClose();
     void closeKeepsOtherSectionsAndKeys();
+    void writeFailureIsShownAndTheWindowCloses_data();
     void writeFailureIsShownAndTheWindowCloses();
     void readFailureIsShownAndTheWindowOpens();
+    void fileAfterTheSwitch_data();
+    void fileAfterTheSwitch();
+    void namesInAnyEncodingAreKept();
 };
 
 void SettingsTest::onlyTheSwitchReadsAndWrites_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("used");
     QTest::newRow("c") << QStringList{"c"} << true;
-    QTest::newRow("c and more") << QStringList{"c", "x"} << true;
     QTest::newRow("C") << QStringList{"C"} << false;
     QTest::newRow("/c") << QStringList{"/c"} << false;
     QTest::newRow("-c") << QStringList{"-c"} << false;
@@ -103,7 +109,8 @@ void SettingsTest::storedSplitSize() {
 void SettingsTest::missingFileIsCreatedAtClose() {
     TScriptedApplication app;
     QTemporaryDir dir;
-    const QString ini = dir.filePath("Quarzel.ini");
+    // As in a configuration folder that nothing has used yet.
+    const QString ini = dir.filePath("config/quarzel/Quarzel.ini");
     auto form = MakeForm("C", ini.toStdString(), {"c"});
     QVERIFY(!QFile::exists(ini));
     QCOMPARE(form->SourceE->text(), QString());
@@ -132,18 +139,29 @@ void SettingsTest::closeKeepsOtherSectionsAndKeys() {
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
+void SettingsTest::writeFailureIsShownAndTheWindowCloses_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << "Die Datei konnte nicht geschrieben werden: \n";
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Unable to write the file: \n";
+}
+
 void SettingsTest::writeFailureIsShownAndTheWindowCloses() {
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, heading);
     TScriptedApplication app;
     QTemporaryDir dir;
-    // A folder that is gone refuses the write even to root, unlike a read-only one.
-    const QString ini = dir.filePath("gone/Quarzel.ini");
-    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    const QString ini = dir.filePath("config/quarzel/Quarzel.ini");
+    auto form = MakeForm(locale, ini.toStdString(), {"c"});
+    // A file where the folder should be refuses the write even to root, unlike a read-only
+    // folder.
+    WriteAll(dir.filePath("config"), "");
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    const std::vector<std::string> expected = {"Cannot write file \"" + ini.toStdString() +
-                                               "\". No such file or directory"};
+    const std::vector<std::string> expected = {(heading + ini + "\nNot a directory").toStdString()};
     QCOMPARE(app.Exceptions(), expected);
     QVERIFY(app.Unexpected().empty());
 }
@@ -154,10 +172,60 @@ void SettingsTest::readFailureIsShownAndTheWindowOpens() {
     const QString ini = dir.filePath("Quarzel.ini");
     QVERIFY(QDir(dir.path()).mkdir("Quarzel.ini"));  // there, but no file to read
     auto form = MakeForm("C", ini.toStdString(), {"c"});
-    const std::vector<std::string> expected = {"Cannot read file \"" + ini.toStdString() +
-                                               "\". Is a directory"};
+    const std::vector<std::string> expected = {"Die Datei konnte nicht gelesen werden: \n" +
+                                               ini.toStdString() + "\nIs a directory"};
     QCOMPARE(app.Exceptions(), expected);
     QCOMPARE(form->SplitSizeE->text(), QString("1440"));
+}
+
+void SettingsTest::fileAfterTheSwitch_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("source");
+    const QString here = QDir::currentPath();
+    QTest::newRow("part file") << QStringList{"c", "/data/film.mkv.000"} << 1 << "/data/film.mkv";
+    QTest::newRow("other file") << QStringList{"c", "/data/film.mkv"} << 0 << "/data/film.mkv";
+    QTest::newRow("relative") << QStringList{"c", "film.mkv.000"} << 1 << here + "/film.mkv";
+    QTest::newRow("none") << QStringList{"c"} << 0 << "/stored.mkv";
+}
+
+void SettingsTest::fileAfterTheSwitch() {
+    QFETCH(QStringList, args);
+    QFETCH(int, mode);
+    QFETCH(QString, source);
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    WriteAll(ini, "[Config]\nSource=/stored.mkv\nDestination=/mnt\n");
+    std::vector<std::string> arguments;
+    for (const QString& arg : args) {
+        arguments.push_back(arg.toStdString());
+    }
+    auto form = MakeForm("C", ini.toStdString(), arguments);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->ActionRG->ItemIndex(), mode);
+    QCOMPARE(form->UnsplitM->isVisible(), mode == 1);
+    QCOMPARE(form->SourceE->text(), source);
+    QCOMPARE(form->DestE->text(), QString("/mnt"));
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
+}
+
+void SettingsTest::namesInAnyEncodingAreKept() {
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    const QByteArray stored =
+        "[Config]\nSource=/daten/M\xFCll.mp3\nDestination=/mnt/\xE9t\xE9\n"
+        "SplitSize=700\n";
+    WriteAll(ini, stored);
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    form->close();
+    QCOMPARE(ReadAll(ini), stored);
+
+    form = MakeForm("C", ini.toStdString(), {"c", "/daten/caf\xE9.000"});
+    QCOMPARE(TextToFileName(form->SourceE->text()), std::string("/daten/caf\xE9"));
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
 QTEST_MAIN(SettingsTest)

@@ -23,11 +23,11 @@ namespace {
 const QStringList SplitDE = {
     "[Quelle]",
     "zu zerlegende Datei",
-    "z.B.:    c:\\temp\\quarzel.mp3",
+    "z.B.:    ~/quarzel.mp3",
     "",
     "[Ziel-Verzeichnis]",
     "Zielverzeichnis für Teil-Dateien",
-    "z.B.    a:   oder   c:\\temp",
+    "z.B.    /media/stick   oder   /tmp",
     "",
     "[Splitgröße]",
     "Größe der Teil-Dateien (keine Dezimal-Zahlen)",
@@ -39,13 +39,13 @@ const QStringList SplitDE = {
 const QStringList UnsplitDE = {
     "[Quelle]",
     "Name der zusammenzusetzenden Datei",
-    "z.B.:    c:\\temp\\quarzel.mp3",
-    "(also nicht c:\\temp\\quarzel.mp3.000 !!)",
+    "z.B.:    ~/quarzel.mp3",
+    "(also nicht ~/quarzel.mp3.000 !!)",
     "",
     "[Ziel-Verzeichnis]",
     "Verzeichnis, in welches die Datei ",
     "zusammengesetzt werden soll",
-    "z.B.    c:\\murkeltonne",
+    "z.B.    ~/murkeltonne",
     "",
     "[Bei jeder Datei nachfragen]",
     "fordert zum Einlegen der nächsten Diskette auf",
@@ -56,11 +56,11 @@ const QStringList UnsplitDE = {
 const QStringList SplitEN = {
     "[Source]",
     "File to split",
-    "example:    c:\\temp\\quarzel.mp3",
+    "example:    ~/quarzel.mp3",
     "",
     "[Destination directory]",
     "destination directory for splitted files",
-    "example:    a:   or   c:\\temp",
+    "example:    /media/stick   or   /tmp",
     "",
     "[Split size]",
     "size of splitted files",
@@ -72,12 +72,12 @@ const QStringList SplitEN = {
 const QStringList UnsplitEN = {
     "[Source]",
     "Name of the original file",
-    "example:    c:\\temp\\quarzel.mp3 ...",
-    "(... and not c:\\temp\\quarzel.mp3.000 !!)",
+    "example:    ~/quarzel.mp3 ...",
+    "(... and not ~/quarzel.mp3.000 !!)",
     "",
     "[Destination directory]",
     "destination directory for restored file",
-    "example:    c:\\temp",
+    "example:    /tmp",
     "",
     "[Request for every file]",
     "program requests before every file",
@@ -131,6 +131,8 @@ class TForm1Test : public QObject {
     void everyTextFits();
     void actionRGClick_data();
     void actionRGClick();
+    void memoTextStaysDarkInADarkTheme();
+    void returnAndEnterPressAFocusedButton();
 };
 
 void TForm1Test::texts_data() {
@@ -272,6 +274,10 @@ void TForm1Test::everyTextFits() {
     const auto form = MakeForm(locale);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The font the test is run with, so that a missing font cannot make it pass unseen.
+    if (qEnvironmentVariableIsSet("QUARZEL_TEST_FONT")) {
+        QCOMPARE(QFontInfo(form->font()).family(), qEnvironmentVariable("QUARZEL_TEST_FONT"));
+    }
     for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         QVERIFY2(NeededWidth(button) <= button->width(),
                  qPrintable(button->text() +
@@ -326,6 +332,49 @@ void TForm1Test::actionRGClick() {
     QCOMPARE(QString::fromStdString(form->FileDlg.Filter()), filter);
     QCOMPARE(form->SplitSizeE->text(), QString("777"));
     QVERIFY(form->ActionBitBtn->isEnabled() && !form->StopBitBtn->isEnabled());
+    QVERIFY(app.Unexpected().empty());
+}
+
+void TForm1Test::memoTextStaysDarkInADarkTheme() {
+    TScriptedApplication app;
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    const auto form = MakeForm("de_DE.UTF-8");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QImage memo = form->SplitM->grab().toImage();
+    QApplication::setPalette(light);
+    QCOMPARE(form->SplitM->palette().color(QPalette::Text), QColor(Qt::black));
+    // Drawn, the help text is dark on the yellow.
+    int darkPixels = 0;
+    for (int y = 2; y < memo.height() - 2; ++y) {
+        for (int x = 2; x < memo.width() - 2; ++x) {
+            darkPixels += qGray(memo.pixel(x, y)) < 96 ? 1 : 0;
+        }
+    }
+    QVERIFY2(darkPixels > 500, qPrintable(QString::number(darkPixels)));
+    QVERIFY(app.Unexpected().empty());
+}
+
+void TForm1Test::returnAndEnterPressAFocusedButton() {
+    TScriptedApplication app;
+    const auto form = MakeForm("de_DE.UTF-8");
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->InfoBitBtn->setFocus();
+    app.Answer(IDOK);
+    app.Answer(IDOK);
+    QTest::keyClick(form->InfoBitBtn, Qt::Key_Return);
+    QTest::keyClick(form->InfoBitBtn, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form->InfoBitBtn, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(app.Boxes().size(), std::size_t{2});
+    QCOMPARE(app.Boxes().front().Caption, std::string("Quarzel-Info"));
     QVERIFY(app.Unexpected().empty());
 }
 
