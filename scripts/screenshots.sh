@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Photographs the window under Xvfb at 96 dpi, for the README and for a look at every theme
+# and font: German and English, light and dark (a dark colour scheme through qt6ct), with
+# Liberation Sans and on a system that has only DejaVu. Writes docs/screenshot-*.png.
+#   scripts/screenshots.sh [PROGRAM]     (default build/ui/quarzel)
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+program=$(realpath "${1:-$top/build/ui/quarzel}")
+"$top/scripts/install-packages.sh" xvfb xauth imagemagick xdotool qt6ct fonts-liberation \
+    fonts-dejavu-core
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb"; rm -rf "$work"' EXIT
+
+# Nothing but DejaVu, with the system's usual font rules.
+cat >"$work/dejavu-only.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$work/fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+</fontconfig>
+EOF
+mkdir -p "$work/dark/qt6ct" "$work/light"
+cat >"$work/dark/qt6ct/qt6ct.conf" <<EOF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+EOF
+
+# shot NAME LOCALE THEME FONT [FILE]: one photograph of the window as it opens (with FILE as
+# given by the desktop; it need not exist).
+shot() {
+    local name=$1 locale=$2 theme=$3 font=$4 file=${5:-}
+    local env=(DISPLAY="$display" LC_ALL="$locale" XDG_CONFIG_HOME="$work/$theme")
+    if [ "$theme" = dark ]; then
+        env+=(QT_QPA_PLATFORMTHEME=qt6ct)
+    fi
+    if [ "$font" = dejavu ]; then
+        env+=(FONTCONFIG_FILE="$work/dejavu-only.conf")
+    fi
+    env "${env[@]}" "$program" c ${file:+"$file"} >"$work/$name.log" 2>&1 &
+    local pid=$!
+    local window=""
+    for _ in $(seq 50); do
+        window=$(DISPLAY="$display" xdotool search --onlyvisible --name '^Quarzel$' 2>/dev/null |
+                     head -1) && [ -n "$window" ] && break
+        sleep 0.2
+    done
+    sleep 1  # let the window draw itself
+    DISPLAY="$display" import -window "$window" "$top/docs/screenshot-$name.png"
+    kill "$pid"
+    wait "$pid" || true
+    echo "docs/screenshot-$name.png"
+}
+
+shot de de_DE.UTF-8 light liberation
+shot en en_US.UTF-8 light liberation
+shot de-dark de_DE.UTF-8 dark liberation
+shot en-restore-dark en_US.UTF-8 dark liberation /media/stick/film.mkv.000
+shot de-dejavu de_DE.UTF-8 light dejavu
+shot en-dejavu en_US.UTF-8 light dejavu
+shot de-restore-dejavu-dark de_DE.UTF-8 dark dejavu /media/stick/film.mkv.000
