@@ -536,7 +536,7 @@ void TForm1::ShowSettingsError(const Exception& E) {
 }
 
 void TForm1::OpenFileArgument() {
-    if (FArgs.size() < 2) {
+    if (FArgs.size() < 2 || FArgs[1].empty()) {
         return;
     }
     std::error_code error;
