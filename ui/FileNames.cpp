@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include <QMimeData>
 #include <QUrl>
 
 namespace quarzel {
@@ -98,6 +99,15 @@ std::optional<std::string> LocalFileName(const QUrl& Url) {
         return std::nullopt;
     }
     return QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+std::optional<std::string> DroppedFileName(const QMimeData& Data) {
+    for (const QUrl& url : Data.urls()) {
+        if (auto name = LocalFileName(url)) {
+            return name;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quarzel

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+class QMimeData;
 class QUrl;
 
 namespace quarzel {
@@ -16,5 +17,7 @@ std::string TextToFileName(const QString& Text);
 // The path of a local file URL with its percent-encoded bytes as they are; nothing for any
 // other URL.
 std::optional<std::string> LocalFileName(const QUrl& Url);
+// The first local file or folder that a drag carries.
+std::optional<std::string> DroppedFileName(const QMimeData& Data);
 
 }  // namespace quarzel

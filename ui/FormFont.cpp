@@ -13,7 +13,7 @@ namespace quarzel {
 
 namespace {
 
-constexpr int DesignPixelSize = 11;
+constexpr int DrawnPixelSize = 11;
 constexpr int SmallestPixelSize = 8;
 // Between a push button's glyph and its text.
 constexpr int GlyphSpacing = 4;
@@ -86,7 +86,7 @@ void ActivateLayouts(QWidget& Form) {
 QFont FormFont() {
     QFont font("Liberation Sans");
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(DesignPixelSize);
+    font.setPixelSize(DrawnPixelSize);
     return font;
 }
 

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,16 +139,6 @@ QLineEdit* PlaceEdit(QWidget* Parent, int Top, int Width) {
 // The path a field names, as the system takes it: a leading "~" is the home folder.
 std::string PathOf(const QLineEdit* Edit) {
     return ExpandHome(TextToFileName(Edit->text()));
-}
-
-// The first local file or folder of a drag, when it carries one.
-std::optional<std::string> DroppedName(const QMimeData* Data) {
-    for (const QUrl& url : Data->urls()) {
-        if (auto name = LocalFileName(url)) {
-            return name;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -630,13 +619,13 @@ void TForm1::CloseAfterRun() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
-    if (!FRunning && DroppedName(Event->mimeData())) {
+    if (!FRunning && DroppedFileName(*Event->mimeData())) {
         Event->acceptProposedAction();
     }
 }
 
 void TForm1::dropEvent(QDropEvent* Event) {
-    const auto name = DroppedName(Event->mimeData());
+    const auto name = DroppedFileName(*Event->mimeData());
     if (FRunning || !name) {
         return;
     }
