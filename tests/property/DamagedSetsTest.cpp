@@ -6,7 +6,8 @@
 // blind spot that let it pass.
 //
 // QUARZEL_PROPERTY_SETS sets the number of sets, QUARZEL_PROPERTY_SEED the first seed; each
-// set has a seed of its own, which a failure names.
+// set has a seed of its own, which a failure names. Runs of thousands of sets outlast a
+// ctest's time limit: run the test program itself for them.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ const std::vector<TDamageKind> PendingDamage = {TDamageKind::Fifo, TDamageKind::
 const std::set<int> RefusalStatuses = {1, 3, 4, 5};
 
 constexpr std::uint64_t DefaultSets = 200;
+// One ctest each, so that each ends well within a test's time limit and two run at once.
+constexpr int Shards = 10;
 constexpr std::uint64_t DefaultSeed = 1;
 const std::string BaseName = "data.bin";
 
@@ -104,7 +107,7 @@ std::vector<TDamageKind> DrawnDamage() {
     return kinds;
 }
 
-class DamagedSets : public ::testing::Test {
+class DamagedSets : public ::testing::TestWithParam<int> {
   protected:
     // "" when the property holds for the set of this seed, else what broke it.
     std::string RunSet(std::uint64_t Seed);
@@ -192,10 +195,12 @@ std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetC
     return {};
 }
 
-TEST_F(DamagedSets, RestoreGivesTheOriginalOrFailsClearly) {
+// Shard k checks the seeds first + k, first + k + Shards, and so on.
+TEST_P(DamagedSets, RestoreGivesTheOriginalOrFailsClearly) {
     const std::uint64_t sets = EnvNumber("QUARZEL_PROPERTY_SETS", DefaultSets);
     const std::uint64_t first = EnvNumber("QUARZEL_PROPERTY_SEED", DefaultSeed);
-    for (std::uint64_t seed = first; seed < first + sets; ++seed) {
+    for (std::uint64_t i = static_cast<std::uint64_t>(GetParam()); i < sets; i += Shards) {
+        const std::uint64_t seed = first + i;
         const std::string fault = RunSet(seed);
         if (!fault.empty()) {
             FAIL() << "seed " << seed << " (repeat: QUARZEL_PROPERTY_SEED=" << seed
@@ -206,6 +211,8 @@ TEST_F(DamagedSets, RestoreGivesTheOriginalOrFailsClearly) {
         std::cout << count << " x " << outcome << "\n";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, DamagedSets, ::testing::Range(0, Shards));
 
 }  // namespace
 }  // namespace quarzel::test
