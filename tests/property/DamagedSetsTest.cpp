@@ -1,9 +1,10 @@
 // Part sets of random sizes and data, damaged in one of the ways a medium fails, restored by
 // the real quarzel-cli without a terminal. A restore gives the original with success, or
-// fails with a message and a non-zero status; it never hangs and changes no file but the one
-// it restores. Without a manifest the XOR byte cannot see every damage: a success with other
-// data is allowed only where the damaged set itself says those data, and is counted by the
-// blind spot that let it pass.
+// fails with a message and a non-zero status; it never hangs; it changes the restored file
+// only when it succeeds and no other file at all, but for the one that keeps the joined data
+// of a checksum mismatch, which it names. Without a manifest the XOR byte cannot see every
+// damage: a success with other data is allowed only where the damaged set itself says those
+// data, and is counted by the blind spot that let it pass.
 //
 // QUARZEL_PROPERTY_SETS sets the number of sets, QUARZEL_PROPERTY_SEED the first seed; each
 // set has a seed of its own, which a failure names. Runs of thousands of sets outlast a
@@ -31,10 +32,6 @@ namespace quarzel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Damage that today's restore cannot meet: it waits forever on a named pipe and takes a
-// link to /dev/zero for an empty part. Drawn as soon as a restore reads regular files only.
-const std::vector<TDamageKind> PendingDamage = {TDamageKind::Fifo, TDamageKind::DevZeroLink};
 
 // The statuses of a refusal: error, stopped (a question answered Cancel for want of a
 // terminal), checksum mismatch, parts missing.
@@ -97,14 +94,29 @@ TBytes RandomBytes(std::mt19937_64& Rng, std::int64_t Size) {
     return bytes;
 }
 
-std::vector<TDamageKind> DrawnDamage() {
+std::vector<TDamageKind> EveryDamage() {
     std::vector<TDamageKind> kinds;
     for (int kind = 0; kind <= static_cast<int>(TDamageKind::DevZeroLink); ++kind) {
-        if (std::ranges::find(PendingDamage, TDamageKind(kind)) == PendingDamage.end()) {
-            kinds.push_back(TDamageKind(kind));
-        }
+        kinds.push_back(TDamageKind(kind));
     }
     return kinds;
+}
+
+// What the restore may change in Folder: the restored file when it succeeds, and when the
+// checksum does not match, the file it names as keeping the joined data. Nothing else.
+std::set<std::string> AllowedChanges(const TCliRun& Run, const std::string& Folder,
+                                     const TFolderSnapshot& Before, const TFolderSnapshot& After) {
+    if (Run.Status == 0) {
+        return {BaseName};
+    }
+    std::set<std::string> allowed;
+    for (const std::string& name : After.Names()) {
+        if (Run.Status == 4 && !Before.Holds(name) &&
+            Run.Err.find(Folder + "/" + name + "\n") != std::string::npos) {
+            allowed.insert(name);
+        }
+    }
+    return allowed;
 }
 
 class DamagedSets : public ::testing::TestWithParam<int> {
@@ -137,7 +149,7 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
     for (int no = 0; no < plan.Parts; ++no) {
         sizes.push_back(static_cast<std::int64_t>(fs::file_size(PartPath(parts, BaseName, no))));
     }
-    const TDamage damage = TDamage::Random(rng, sizes, plan.ZeroData, DrawnDamage());
+    const TDamage damage = TDamage::Random(rng, sizes, plan.ZeroData, EveryDamage());
     damage.Apply(parts, BaseName);
 
     const std::string destination = plan.Destination == TDestination::OwnFolder ? out : parts;
@@ -152,8 +164,12 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
 
     std::string fault = Judge(original, ReadPartSet(parts, BaseName), run,
                               destination + "/" + BaseName, damage.Kind());
-    fault += partsBefore.Differences(TFolderSnapshot(parts), {BaseName});
-    fault += outBefore.Differences(TFolderSnapshot(out), {BaseName});
+    const std::pair<std::string, const TFolderSnapshot*> folders[] = {{parts, &partsBefore},
+                                                                      {out, &outBefore}};
+    for (const auto& [folder, before] : folders) {
+        const TFolderSnapshot after(folder);
+        fault += before->Differences(after, AllowedChanges(run, folder, *before, after));
+    }
     if (!fault.empty()) {
         return Describe(plan, damage) + "\nexit status " + std::to_string(run.Status) +
                ", standard error:\n" + run.Err + fault;

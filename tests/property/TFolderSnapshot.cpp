@@ -43,6 +43,14 @@ TFolderSnapshot::TFolderSnapshot(const std::string& Dir) {
     }
 }
 
+std::vector<std::string> TFolderSnapshot::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, ignored] : FEntries) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::string TFolderSnapshot::Differences(const TFolderSnapshot& Later,
                                          const std::set<std::string>& Except) const {
     std::map<std::string, std::string> names = FEntries;

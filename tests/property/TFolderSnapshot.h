@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quarzel::test {
 
@@ -13,6 +14,8 @@ class TFolderSnapshot {
   public:
     explicit TFolderSnapshot(const std::string& Dir);
 
+    std::vector<std::string> Names() const;
+    bool Holds(const std::string& Name) const { return FEntries.contains(Name); }
     // One line for each name that Later holds differently, the names in Except left out.
     std::string Differences(const TFolderSnapshot& Later,
                             const std::set<std::string>& Except) const;
