@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,14 +52,20 @@ bool SameName(const std::string& A, const std::string& B) {
            });
 }
 
+// The fuzzed file, in a folder of its own that goes when the program ends. Never destroyed,
+// so that the handler at the end still finds it.
 const std::string& FileName() {
-    static const std::string name = [] {
+    static const std::string* const name = [] {
         std::string folder =
             (std::filesystem::temp_directory_path() / "quarzel-fuzz-XXXXXX").string();
         Require(::mkdtemp(folder.data()) != nullptr, "a temporary folder");
-        return folder + "/Quarzel.ini";
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(FileName()).parent_path(), ignored);
+        });
+        return new std::string(folder + "/Quarzel.ini");
     }();
-    return name;
+    return *name;
 }
 
 void WriteText(const std::string& Text) {
