@@ -38,8 +38,9 @@ namespace fs = std::filesystem;
 const std::set<int> RefusalStatuses = {1, 3, 4, 5};
 
 constexpr std::uint64_t DefaultSets = 200;
-// One ctest each, so that each ends well within a test's time limit and two run at once.
-constexpr int Shards = 10;
+// One ctest each, so that each ends well within a test's time limit, even with a hang in it,
+// and two run at once.
+constexpr int Shards = 20;
 constexpr std::uint64_t DefaultSeed = 1;
 const std::string BaseName = "data.bin";
 
@@ -126,16 +127,21 @@ class DamagedSets : public ::testing::TestWithParam<int> {
     std::string Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
                       const TCliRun& Run, const std::string& Restored, TDamageKind Kind);
 
-    // Sets and flushes by the hundred: memory is faster than a disk.
-    const fs::path Root =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // Sets, flushes and the program's streams by the hundred: memory is faster than a disk,
+    // and a busy disk must not pass for a hang.
+    static void SetUpTestSuite() {
+        if (fs::is_directory("/dev/shm")) {
+            ::setenv("TMPDIR", "/dev/shm", 1);
+        }
+    }
+
     std::map<std::string, int> Outcomes;
 };
 
 std::string DamagedSets::RunSet(std::uint64_t Seed) {
     std::mt19937_64 rng(Seed);
     const TPlan plan = DrawPlan(rng);
-    const TTempDir dir(Root);
+    const TTempDir dir;
     const std::string parts = dir / "parts";
     const std::string out = dir / "out";
     fs::create_directory(parts);

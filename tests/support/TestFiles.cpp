@@ -8,10 +8,8 @@
 
 namespace quarzel::test {
 
-TTempDir::TTempDir() : TTempDir(std::filesystem::temp_directory_path()) {}
-
-TTempDir::TTempDir(const std::filesystem::path& Parent) {
-    std::string pattern = (Parent / "quarzel-test-XXXXXX").string();
+TTempDir::TTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary directory";
     }

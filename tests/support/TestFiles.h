@@ -9,12 +9,10 @@ namespace quarzel::test {
 
 using TBytes = std::vector<unsigned char>;
 
-// A fresh directory under the system's temporary folder or under Parent, removed with
-// everything in it.
+// A fresh directory under the system's temporary folder, removed with everything in it.
 class TTempDir {
   public:
     TTempDir();
-    explicit TTempDir(const std::filesystem::path& Parent);
     ~TTempDir();
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
