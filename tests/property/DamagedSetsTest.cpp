@@ -33,9 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The statuses of a refusal: error, stopped (a question answered Cancel for want of a
-// terminal), checksum mismatch, parts missing.
-const std::set<int> RefusalStatuses = {1, 3, 4, 5};
+// The statuses of a refusal: error, checksum mismatch, parts missing. Without a terminal no
+// question can be answered, so no restore may end as stopped.
+const std::set<int> RefusalStatuses = {1, 4, 5};
 
 constexpr std::uint64_t DefaultSets = 200;
 // One ctest each, so that each ends well within a test's time limit, even with a hang in it,
