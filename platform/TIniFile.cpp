@@ -54,6 +54,14 @@ std::string ValueOf(std::string_view Line) {
     return std::string(value.substr(0, ReadBufferSize - 1));
 }
 
+// The line of Ident=Value; a value that reading would cut at its blanks or unquote goes into
+// quotes of its own.
+std::string EntryLine(const std::string& Ident, const std::string& Value) {
+    const bool padded = Trim(Value).size() != Value.size();
+    const bool quoted = Value.size() >= 2 && Value.front() == '"' && Value.back() == '"';
+    return Ident + "=" + (padded || quoted ? '"' + Value + '"' : Value);
+}
+
 // The index of the first line of Section, or Lines.size() when it is missing.
 std::size_t FindSection(const std::vector<std::string>& Lines, std::string_view Section) {
     for (std::size_t i = 0; i < Lines.size(); ++i) {
@@ -95,8 +103,16 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value) {
+    // A line break would end the entry early and let the rest pose as lines of their own.
+    for (const std::string* text : {&Section, &Ident, &Value}) {
+        if (text->find('\n') != std::string::npos) {
+            throw EWriteError(
+                "Cannot write file \"" + FFileName + "\". A line break cannot be stored.",
+                FFileName, EINVAL);
+        }
+    }
     std::vector<std::string> lines = ReadLines();
-    const std::string entry = Ident + "=" + Value;
+    const std::string entry = EntryLine(Ident, Value);
     const std::size_t section = FindSection(lines, Section);
     if (section == lines.size()) {
         lines.push_back("[" + Section + "]");

@@ -19,7 +19,9 @@ class TIniFile {
     // 2,047 characters; Default when the file, the section or the key is missing.
     std::string ReadString(const std::string& Section, const std::string& Ident,
                            const std::string& Default) const;
-    // Creates a missing file or section; raises EWriteError naming the file when it fails.
+    // Creates a missing file or section; a value that would not read back as it is goes into
+    // quotes. Raises EWriteError naming the file when it fails, and before touching it for a
+    // line break in any of the three.
     void WriteString(const std::string& Section, const std::string& Ident,
                      const std::string& Value);
 

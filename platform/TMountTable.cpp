@@ -1,6 +1,8 @@
 #include "TMountTable.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -8,7 +10,7 @@ namespace quarzel {
 
 namespace {
 
-// mountinfo writes blanks, tabs, newlines and backslashes in paths as \ooo.
+// mountinfo writes blanks, tabs, newlines and backslashes in a field as \ooo.
 std::string Unescape(std::string_view Field) {
     std::string out;
     for (std::size_t i = 0; i < Field.size(); ++i) {
@@ -25,30 +27,48 @@ std::string Unescape(std::string_view Field) {
     return out;
 }
 
-std::optional<TMountEntry> ParseLine(const std::string& Line) {
-    std::istringstream fields(Line);
-    std::string id, parent, device, root, mountPoint, word;
-    if (!(fields >> id >> parent >> device >> root >> mountPoint)) {
+// The kernel separates the fields by single blanks and escapes every blank inside one, so
+// any other white space belongs to the field.
+std::vector<std::string_view> Fields(std::string_view Line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; start <= Line.size();) {
+        const auto end = std::min(Line.find(' ', start), Line.size());
+        fields.push_back(Line.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::optional<unsigned> DeviceNumber(std::string_view Text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (error != std::errc() || end != Text.data() + Text.size()) {
         return std::nullopt;
     }
-    while (fields >> word && word != "-") {
-    }
-    std::string fsType;
-    if (word != "-" || !(fields >> fsType)) {
+    return value;
+}
+
+// "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - FSTYPE SOURCE SUPEROPTIONS"
+std::optional<TMountEntry> ParseLine(std::string_view Line) {
+    const std::vector<std::string_view> fields = Fields(Line);
+    if (fields.size() < 6) {
         return std::nullopt;
     }
-    TMountEntry entry{Unescape(mountPoint), fsType, 0, 0};
+    const auto separator = std::find(fields.begin() + 6, fields.end(), "-");
+    if (separator == fields.end() || separator + 1 == fields.end()) {
+        return std::nullopt;
+    }
+    const std::string_view device = fields[2];
     const auto colon = device.find(':');
-    if (colon == std::string::npos) {
+    const auto major = DeviceNumber(device.substr(0, colon));
+    const auto minor =
+        colon == std::string_view::npos ? std::nullopt : DeviceNumber(device.substr(colon + 1));
+    std::string mountPoint = Unescape(fields[4]);
+    // Find works on absolute paths; the kernel writes no other.
+    if (!major || !minor || !mountPoint.starts_with('/')) {
         return std::nullopt;
     }
-    try {
-        entry.Major = static_cast<unsigned>(std::stoul(device.substr(0, colon)));
-        entry.Minor = static_cast<unsigned>(std::stoul(device.substr(colon + 1)));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    return entry;
+    return TMountEntry{std::move(mountPoint), Unescape(separator[1]), *major, *minor};
 }
 
 bool IsBelow(const std::string& Path, const std::string& MountPoint) {
@@ -71,12 +91,12 @@ std::optional<bool> ReadFlag(const std::string& FileName) {
 }  // namespace
 
 TMountTable::TMountTable(std::string_view MountInfoText) {
-    std::istringstream lines{std::string(MountInfoText)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (auto entry = ParseLine(line)) {
+    for (std::size_t start = 0; start < MountInfoText.size();) {
+        const auto end = std::min(MountInfoText.find('\n', start), MountInfoText.size());
+        if (auto entry = ParseLine(MountInfoText.substr(start, end - start))) {
             FEntries.push_back(std::move(*entry));
         }
+        start = end + 1;
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets Quarzel up on Debian 12: installs the missing packages, configures and builds.
 #   scripts/setup.sh run    build and start the program
-#   scripts/setup.sh test   build with the sanitizers and warnings as errors, run every test
+#   scripts/setup.sh test   build with the sanitizers and warnings as errors, run every test,
+#                           then a short pass of every fuzz program (scripts/fuzz.sh, clang)
 #   scripts/setup.sh build  only build (both configurations)
 set -euo pipefail
 
@@ -34,6 +35,9 @@ case "$mode" in
     test)
         configure_and_build build-asan "${checked[@]}"
         ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+        # About 20 s of fuzzing in all, shared by the programs; longer runs are for people.
+        fuzzers=(fuzz/fuzz_*.cpp)
+        scripts/fuzz.sh $(((20 + ${#fuzzers[@]} - 1) / ${#fuzzers[@]}))
         ;;
     build)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF

@@ -1,12 +1,19 @@
 #include "CliProcess.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "support/TestFiles.h"
 
@@ -14,12 +21,56 @@ namespace quarzel::test {
 
 namespace {
 
-void Redirect(const std::string& Path, int Handle, int Flags) {
-    const int file = ::open(Path.c_str(), Flags, 0600);
-    if (file < 0 || ::dup2(file, Handle) < 0) {
-        ::_exit(126);
+// The program's name, then Args.
+std::vector<std::string> CommandLine(const std::vector<std::string>& Args) {
+    std::vector<std::string> line{QUARZEL_CLI_PATH};
+    line.insert(line.end(), Args.begin(), Args.end());
+    return line;
+}
+
+// This process's environment without the locale variables, then Env.
+std::vector<std::string> CliEnvironment(const TEnvironment& Env) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name =
+            std::string_view(*entry).substr(0, std::string_view(*entry).find('='));
+        if (name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG") {
+            entries.emplace_back(*entry);
+        }
     }
-    ::close(file);
+    for (const auto& [name, value] : Env) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+// The null-terminated array that exec wants.
+std::vector<char*> Pointers(std::vector<std::string>& Texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : Texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for Child, killing it when it runs past the time limit; the wait status.
+int WaitWithTimeLimit(pid_t Child) {
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, Child, 0));
+    EXPECT_GE(handle, 0) << "cannot watch the program: " << std::strerror(errno);
+    pollfd ended{handle, POLLIN, 0};
+    int ready = -1;
+    while (handle >= 0 && ready < 0) {
+        ready = ::poll(&ended, 1, static_cast<int>(CliTimeLimitSeconds * 1000));
+        EXPECT_TRUE(ready >= 0 || errno == EINTR) << std::strerror(errno);
+    }
+    if (ready == 0) {
+        ::kill(Child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(Child, &status, 0);
+    ::close(handle);
+    return status;
 }
 
 }  // namespace
@@ -29,35 +80,39 @@ TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
     const TTempDir streams;
     const std::string out = streams / "out";
     const std::string err = streams / "err";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setsid();
-        if (!Cwd.empty() && ::chdir(Cwd.c_str()) != 0) {
-            ::_exit(126);
-        }
-        Redirect("/dev/null", STDIN_FILENO, O_RDONLY);
-        Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-        Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-        ExecCli(Args, Env);
+    // Spawned, not forked: a fork of a process under the sanitizers copies its large memory
+    // map, and a few hundred runs of the property tests would pay for it.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!Cwd.empty()) {
+        ::posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {ExitStatus(status), ReadText(out), ReadText(err)};
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::vector<std::string> line = CommandLine(Args);
+    std::vector<std::string> environment = CliEnvironment(Env);
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, QUARZEL_CLI_PATH, &actions, &attributes,
+                                    Pointers(line).data(), Pointers(environment).data());
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        ADD_FAILURE() << "cannot start quarzel-cli: " << std::strerror(error);
+        return {};
+    }
+    return {ExitStatus(WaitWithTimeLimit(child)), ReadText(out), ReadText(err)};
 }
 
 void ExecCli(const std::vector<std::string>& Args, const TEnvironment& Env) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        ::unsetenv(name);
-    }
-    for (const auto& [name, value] : Env) {
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(QUARZEL_CLI_PATH)};
-    for (const std::string& argument : Args) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(QUARZEL_CLI_PATH, argv.data());
+    std::vector<std::string> line = CommandLine(Args);
+    std::vector<std::string> environment = CliEnvironment(Env);
+    ::execve(QUARZEL_CLI_PATH, Pointers(line).data(), Pointers(environment).data());
     ::_exit(127);
 }
 

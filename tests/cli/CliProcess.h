@@ -14,8 +14,13 @@ struct TCliRun {
 
 using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
+// A run that takes longer has hung: it is killed, and its status is 128 + SIGKILL. Well
+// below a ctest's time limit, so that the test that meets a hang can still say where.
+constexpr unsigned CliTimeLimitSeconds = 40;
+
 // Runs the built quarzel-cli in a session of its own, so without a controlling terminal,
-// with standard input from /dev/null, in Cwd when it is given.
+// with standard input from /dev/null, in Cwd when it is given, for CliTimeLimitSeconds at
+// most.
 TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd = "",
                const TEnvironment& Env = {});
 

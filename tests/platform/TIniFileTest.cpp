@@ -100,6 +100,31 @@ TEST(TIniFile, WriteKeepsEveryOtherLineAndTheFileMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST(TIniFile, EveryValueWithoutLineBreakReadsBackAsWritten) {
+    TTempDir dir;
+    TIniFile ini(dir / "Quarzel.ini");
+    for (const std::string value :
+         {"  /tmp/x y  ", "\t/tmp/tab", "/tmp/cr\r", "\"quoted\"", "\"", "  ", "", "a\rb"}) {
+        ini.WriteString("Config", "Source", value);
+        EXPECT_EQ(ini.ReadString("Config", "Source", "-"), value);
+    }
+}
+
+TEST(TIniFile, LineBreakIsRefusedBeforeTheFileIsTouched) {
+    TTempDir dir;
+    const std::string path = dir / "Quarzel.ini";
+    WriteText(path, "[Config]\nSource=old\n");
+    TIniFile ini(path);
+    try {
+        ini.WriteString("Config", "Source", "/tmp/a\n[Config]\nSplitSize=1");
+        ADD_FAILURE() << "no error raised";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"" + path + "\". A line break cannot be stored.");
+    }
+    EXPECT_EQ(ReadText(path), "[Config]\nSource=old\n");
+}
+
 TEST(TIniFile, FailuresNameTheFileAndTheReason) {
     TTempDir dir;
     TIniFile gone(dir / "gone/Quarzel.ini");

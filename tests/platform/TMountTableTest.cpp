@@ -41,6 +41,17 @@ TEST(TMountTable, ParsesEveryMountLine) {
     EXPECT_EQ(table.Entries()[7].FsType, "tmpfs");  // optional fields skipped
 }
 
+TEST(TMountTable, FieldsEndOnlyAtBlanksAndAreUnescaped) {
+    const TMountTable table(
+        "36 22 8:17 / /media/a\rb\vc rw - fuse.my\\040fs /dev/sdb1 rw\n"
+        "37 22 8:17x / /media/bad rw - vfat /dev/sdb1 rw\n"
+        "38 22 8:18 / /media/untyped rw -\n"
+        "39 22 8:19 / media/relative rw - vfat /dev/sdb1 rw\n");
+    ASSERT_EQ(table.Entries().size(), 1u);
+    EXPECT_EQ(table.Entries()[0].MountPoint, "/media/a\rb\vc");
+    EXPECT_EQ(table.Entries()[0].FsType, "fuse.my fs");
+}
+
 TEST(TMountTable, ClassifiesThePathByItsMount) {
     const TMountTable table(Fixture);
     const struct {

@@ -43,7 +43,12 @@ void WriteFile(const std::string& Path, const TBytes& Bytes) {
 TBytes ReadFile(const std::string& Path) {
     std::ifstream file(Path, std::ios::binary);
     EXPECT_TRUE(file.good()) << "cannot read " << Path;
-    return TBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    TBytes bytes;
+    char chunk[4096];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    }
+    return bytes;
 }
 
 std::uint8_t Xor(const TBytes& Bytes) {
