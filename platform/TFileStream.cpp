@@ -140,10 +140,23 @@ void TFileStream::MakeReady() {
 }
 
 std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
+    const std::size_t done = ReadFrom(-1, Buffer, Count);
+    FPosition += static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::size_t TFileStream::ReadAt(std::int64_t Offset, void* Buffer, std::size_t Count) {
+    return ReadFrom(Offset, Buffer, Count);
+}
+
+std::size_t TFileStream::ReadFrom(std::int64_t Offset, void* Buffer, std::size_t Count) {
     auto* bytes = static_cast<unsigned char*>(Buffer);
     std::size_t done = 0;
     while (done < Count) {
-        const ssize_t got = ::read(FHandle, bytes + done, Count - done);
+        const ssize_t got =
+            Offset < 0 ? ::read(FHandle, bytes + done, Count - done)
+                       : ::pread(FHandle, bytes + done, Count - done,
+                                 static_cast<off_t>(Offset + static_cast<std::int64_t>(done)));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -155,7 +168,6 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
         }
         done += static_cast<std::size_t>(got);
     }
-    FPosition += static_cast<std::int64_t>(done);
     return done;
 }
 

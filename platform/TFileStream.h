@@ -41,6 +41,8 @@ class TFileStream {
     // Reads until Count bytes have come or the file ends; returns how many came.
     // Raises EReadError on a system error.
     std::size_t Read(void* Buffer, std::size_t Count);
+    // The same from Offset, leaving the position where it is.
+    std::size_t ReadAt(std::int64_t Offset, void* Buffer, std::size_t Count);
     // Writes all Count bytes or raises EWriteError (a write that moves nothing counts as a
     // full medium).
     void Write(const void* Buffer, std::size_t Count);
@@ -67,6 +69,8 @@ class TFileStream {
     void ProbeEmptyFile();
     void MakeReady();
     [[noreturn]] void RaiseOpenError(int ErrorCode) const;
+    // From the position where Offset is negative.
+    std::size_t ReadFrom(std::int64_t Offset, void* Buffer, std::size_t Count);
     [[noreturn]] void RaiseError(int ErrorCode) const;
 
     std::string FFileName;
