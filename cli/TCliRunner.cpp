@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
+#include "engine/PartNames.h"
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
@@ -200,7 +201,7 @@ std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir) const {
 }
 
 std::string TCliRunner::PartName(const std::string& Dir, int No) const {
-    return JoinPath(Dir, FSplitter.BaseName() + "." + TFileSplitter::GetNumString(No));
+    return DataPartName(Dir, FSplitter.BaseName(), No);
 }
 
 int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
-#include "StreamErrorText.h"
+#include "PartNames.h"
+#include "RaiseEvent.h"
 #include "TBlockPercent.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
@@ -38,11 +40,7 @@ TFileSplitter::~TFileSplitter() = default;
 
 template <class TOperation>
 auto TFileSplitter::Localized(const TOperation& Operation) -> decltype(Operation()) {
-    try {
-        return Operation();
-    } catch (const EStreamError& error) {
-        RaiseLocalized(error);
-    }
+    return quarzel::Localized(FLanguage, Operation);
 }
 
 template <class TEvent, class... TArgs>
@@ -50,10 +48,8 @@ bool TFileSplitter::Raise(const TEvent& Event, TArgs&&... Args) {
     if (!Event) {
         return false;
     }
-    bool abort = false;
-    Event(std::forward<TArgs>(Args)..., abort);
-    FAborted = abort;
-    return abort;
+    FAborted = RaiseEvent(Event, std::forward<TArgs>(Args)...);
+    return FAborted;
 }
 
 void TFileSplitter::SetSourceFile(std::string Value) {
@@ -192,8 +188,7 @@ std::int64_t TFileSplitter::CheckSplitInput() const {
     // The count was made when the properties were set; a part set cut from a source that has
     // changed since would not restore.
     if (CountParts(entry->Size, FSplitSize) != FSplitCount) {
-        throw Exception(
-            Tr("Die Quelldatei hat sich geändert: \n", "The source file has changed: \n") + source);
+        RaiseSourceChanged(source, FLanguage);
     }
     return entry->Size;
 }
@@ -535,37 +530,12 @@ const char* TFileSplitter::Tr(const char* German, const char* English) const {
     return quarzel::Tr(FLanguage, German, English);
 }
 
-void TFileSplitter::RaiseLocalized(const EStreamError& Error) const {
-    const std::string text = StreamErrorText(FLanguage, Error);
-    const auto file = Error.FileName();
-    const int code = Error.ErrorCode();
-    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
-        throw ENotRegularFile(text, file, code);
-    }
-    if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
-        throw ESameFileError(text, file, code);
-    }
-    if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
-        throw EFOpenError(text, file, code);
-    }
-    if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
-        throw EFCreateError(text, file, code);
-    }
-    if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
-        throw EReadError(text, file, code);
-    }
-    throw EWriteError(text, file, code);
-}
-
 void TFileSplitter::RaiseDamaged(const std::string& PartName, const char* Reason) const {
-    throw Exception(Tr("Die Teildatei ist beschädigt: \n", "The part file is damaged: \n") +
-                    PartName + "\n" + Reason);
+    quarzel::RaiseDamaged(PartName, Reason, FLanguage);
 }
 
 void TFileSplitter::RaiseShortRead(const std::string& FileName) const {
-    throw Exception(Tr("Die Datei konnte nicht gelesen werden: \n", "Unable to read the file: \n") +
-                    FileName + "\n" +
-                    Tr("Die Datei ist kürzer als erwartet.", "The file is shorter than expected."));
+    quarzel::RaiseShortRead(FileName, FLanguage);
 }
 
 void TFileSplitter::ReadExactly(TFileStream& In, void* Buffer, std::size_t Count) const {
@@ -579,7 +549,7 @@ std::string TFileSplitter::SourcePath() const {
 }
 
 std::string TFileSplitter::PartName(const std::string& Dir, int No) const {
-    return JoinPath(Dir, FBaseName + "." + GetNumString(No));
+    return DataPartName(Dir, FBaseName, No);
 }
 
 }  // namespace quarzel

@@ -13,7 +13,6 @@
 
 namespace quarzel {
 
-class EStreamError;
 class TBlockPercent;
 class TRestoredFile;
 
@@ -124,7 +123,6 @@ class TFileSplitter : public TComponent {
 
     bool AskOkCancel(const std::string& Text, const std::string& Caption);
     const char* Tr(const char* German, const char* English) const;
-    [[noreturn]] void RaiseLocalized(const EStreamError& Error) const;
     [[noreturn]] void RaiseDamaged(const std::string& PartName, const char* Reason) const;
     [[noreturn]] void RaiseShortRead(const std::string& FileName) const;
     std::string SourcePath() const;
