@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace quarzel {
+
+enum class TRecoveryHeaderFault { None, NotRecoveryPart, UnknownVersion, Checksum, Inconsistent };
+
+// The header in front of the code data of every recovery part: what a reader must know of
+// the set before it trusts those data. Fixed little-endian layout of 32 bytes:
+//   0  magic text "QUARZREC"       12  split size, 8 bytes
+//   8  version (1)                 20  data bytes of the last data part, 8 bytes
+//   9  data parts k (1 to 255)     28  CRC-32 of bytes 0 to 27 (the one of gzip), 4 bytes
+//  10  recovery parts M (1 to 99)
+//  11  index of this recovery part (0 to M - 1)
+struct TRecoveryHeader {
+    static constexpr std::size_t Size = 32;
+    static constexpr int Version = 1;
+    static constexpr int MaxRecoveryParts = 99;
+    // A code over bytes has at most 256 positions.
+    static constexpr int MaxPositions = 256;
+
+    using TBytes = std::array<unsigned char, Size>;
+
+    int DataParts = 0;
+    int RecoveryParts = 0;
+    int Index = 0;
+    std::int64_t SplitSize = 0;
+    std::int64_t LastLength = 0;
+
+    // The shape of the set of DataParts parts cut from SourceLength bytes.
+    static TRecoveryHeader ForSplit(int DataParts, int RecoveryParts, std::int64_t SplitSize,
+                                    std::int64_t SourceLength);
+
+    TBytes Encode() const;
+    // Fills Header only when the bytes are a header of this version that holds together.
+    static TRecoveryHeaderFault Parse(const TBytes& Bytes, TRecoveryHeader& Header);
+    bool Consistent() const;
+    // Data bytes of data part No: the part without its count byte and checksum byte.
+    std::int64_t DataLength(int No) const;
+    // Code bytes behind the header: as many as the longest part has data.
+    std::int64_t CodeLength() const;
+    std::int64_t FileSize() const { return static_cast<std::int64_t>(Size) + CodeLength(); }
+    // Describes the same set, whatever the index.
+    bool SameSet(const TRecoveryHeader& Other) const;
+};
+
+}  // namespace quarzel
