@@ -12,8 +12,8 @@ cd "$top"
 
 # dpkg-dev and file make the Debian packages; desktop-file-utils, appstream and
 # shared-mime-info check the desktop files in the tests.
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev qt6-base-dev qt6-qpa-plugins
-          libgl-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core xvfb xauth dpkg-dev
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev libisal-dev qt6-base-dev
+          qt6-qpa-plugins libgl-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core xvfb xauth dpkg-dev
           file desktop-file-utils appstream shared-mime-info)
 
 # The project's own checks: sanitizers, and warnings as errors.

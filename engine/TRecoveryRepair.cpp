@@ -1,0 +1,278 @@
+#include "TRecoveryRepair.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "LocalizedErrors.h"
+#include "PartNames.h"
+#include "RaiseEvent.h"
+#include "TRecoveryCode.h"
+#include "TRecoveryStripes.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/TReplacingFile.h"
+
+namespace quarzel {
+
+TRecoveryRepair::TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language)
+    : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FLanguage(Language) {}
+
+void TRecoveryRepair::Examine(int RecoveryParts) {
+    Localized(FLanguage, [&] {
+        FLost.clear();
+        const TFoundHeaders found = ReadHeaders();
+        if (!ChooseSet(found, RecoveryParts) && !ShapeFromDataParts(RecoveryParts)) {
+            throw Exception(Tr("Kein brauchbarer Wiederherstellungsteil für: \n",
+                               "No usable recovery part for: \n") +
+                            JoinPath(FDir, FBaseName));
+        }
+        for (int no = 0; no < FSet.DataParts; ++no) {
+            ExamineDataPart(no);
+        }
+        for (int index = 0; index < FSet.RecoveryParts; ++index) {
+            ExamineRecoveryPart(index, found[static_cast<std::size_t>(index)]);
+        }
+    });
+}
+
+TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
+    TFoundHeaders found(TRecoveryHeader::MaxRecoveryParts);
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        const std::string path = RecoveryPartName(FDir, FBaseName, index);
+        if (!FileExists(path)) {
+            continue;
+        }
+        TFileStream file(path, fmOpenRead);
+        TRecoveryHeader::TBytes bytes{};
+        TFoundHeader header;
+        // A file too short for a header is no recovery part.
+        if (file.Read(bytes.data(), bytes.size()) == bytes.size()) {
+            header.Fault = TRecoveryHeader::Parse(bytes, header.Header);
+        }
+        file.Close();
+        found[static_cast<std::size_t>(index)] = header;
+    }
+    return found;
+}
+
+bool TRecoveryRepair::ChooseSet(const TFoundHeaders& Found, int RecoveryParts) {
+    auto usable = [RecoveryParts](const std::optional<TFoundHeader>& Header) {
+        return Header && Header->Fault == TRecoveryHeaderFault::None &&
+               (RecoveryParts == 0 || Header->Header.RecoveryParts == RecoveryParts);
+    };
+    // The set that most recovery parts describe under their own number.
+    std::ptrdiff_t most = 0;
+    for (std::size_t i = 0; i < Found.size(); ++i) {
+        if (!usable(Found[i]) || Found[i]->Header.Index != static_cast<int>(i)) {
+            continue;
+        }
+        const auto votes = std::ranges::count_if(Found, [&](const auto& Other) {
+            return usable(Other) && Other->Header.SameSet(Found[i]->Header);
+        });
+        if (votes > most) {
+            most = votes;
+            FSet = Found[i]->Header;
+        }
+    }
+    return most > 0;
+}
+
+bool TRecoveryRepair::ShapeFromDataParts(int RecoveryParts) {
+    const std::string first = DataPartName(FDir, FBaseName, 0);
+    if (RecoveryParts == 0 || !FileExists(first)) {
+        return false;
+    }
+    TFileStream part(first, fmOpenRead);
+    unsigned char count = 0;
+    const std::size_t read = part.Read(&count, 1);
+    part.Close();
+    // A set of one part does not tell its split size.
+    const std::string last = DataPartName(FDir, FBaseName, count - 1);
+    if (read != 1 || count < 2 || !FileExists(last)) {
+        return false;
+    }
+    const std::int64_t splitSize = FindEntry(first)->Size - 1;
+    const std::int64_t length = (count - 1) * splitSize + FindEntry(last)->Size - 1;
+    FSet = TRecoveryHeader::ForSplit(count, RecoveryParts, splitSize, length);
+    return FSet.Consistent();
+}
+
+void TRecoveryRepair::ExamineDataPart(int No) {
+    const std::string path = PartPath(No);
+    if (!FileExists(path)) {
+        AddLost(No, "");
+    } else if (FindEntry(path)->Size != PartFileSize(No)) {
+        AddLost(No, Tr("Die Länge stimmt nicht.", "The length is wrong."));
+    } else if (No == 0) {
+        TFileStream part(path, fmOpenRead);
+        unsigned char count = 0;
+        const std::size_t read = part.Read(&count, 1);
+        part.Close();
+        if (read != 1 || count != FSet.DataParts) {
+            AddLost(No, Tr("Die Anzahl der Teile stimmt nicht.", "The number of parts is wrong."));
+        }
+    }
+}
+
+void TRecoveryRepair::ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found) {
+    const int position = FSet.DataParts + Index;
+    if (!Found) {
+        AddLost(position, "");
+    } else if (Found->Fault != TRecoveryHeaderFault::None) {
+        AddLost(position, FaultText(Found->Fault));
+    } else if (!Found->Header.SameSet(FSet) || Found->Header.Index != Index) {
+        AddLost(position,
+                Tr("Gehört nicht zu diesem Teilesatz.", "Does not belong to this part set."));
+    } else if (FindEntry(PartPath(position))->Size != PartFileSize(position)) {
+        AddLost(position, Tr("Die Länge stimmt nicht.", "The length is wrong."));
+    }
+}
+
+void TRecoveryRepair::MarkDamaged(int Position, const std::string& Reason) {
+    const auto known = std::ranges::find(FLost, Position, &TLostPart::Position);
+    if (known == FLost.end()) {
+        AddLost(Position, Reason);
+    } else if (!known->Reason.empty()) {
+        known->Reason = Reason;
+    }
+}
+
+std::string TRecoveryRepair::PartPath(int Position) const {
+    return Position < FSet.DataParts ? DataPartName(FDir, FBaseName, Position)
+                                     : RecoveryPartName(FDir, FBaseName, Position - FSet.DataParts);
+}
+
+bool TRecoveryRepair::CanRebuild() const {
+    return FLost.size() <= static_cast<std::size_t>(FSet.RecoveryParts);
+}
+
+std::string TRecoveryRepair::TooMuchLostText() const {
+    const std::string lost = std::to_string(FLost.size());
+    const std::string all = std::to_string(FSet.DataParts + FSet.RecoveryParts);
+    const std::string has = std::to_string(FSet.RecoveryParts);
+    return Tr("Zu viel ist verloren: ", "Too much is lost: ") + lost + Tr(" von ", " of ") + all +
+           Tr(" Teilen fehlen oder sind beschädigt; sie wiederherzustellen bräuchte ",
+              " parts are missing or damaged; rebuilding them would need ") +
+           lost + Tr(" Wiederherstellungsteile, der Satz hat ", " recovery parts, the set has ") +
+           has + ".";
+}
+
+bool TRecoveryRepair::Rebuild() {
+    if (!CanRebuild()) {
+        throw Exception(TooMuchLostText());
+    }
+    return FLost.empty() || Localized(FLanguage, [this] { return DoRebuild(); });
+}
+
+bool TRecoveryRepair::DoRebuild() {
+    std::vector<int> lost;
+    std::vector<std::unique_ptr<TReplacingFile>> files;
+    std::vector<TStripeColumn> targets;
+    for (const TLostPart& part : FLost) {
+        lost.push_back(part.Position);
+        files.push_back(std::make_unique<TReplacingFile>(part.Path));
+        TFileStream& stream = files.back()->Stream();
+        if (part.Position == 0) {
+            const auto count = static_cast<unsigned char>(FSet.DataParts);
+            stream.Write(&count, 1);
+        } else if (part.Position >= FSet.DataParts) {
+            TRecoveryHeader header = FSet;
+            header.Index = part.Position - FSet.DataParts;
+            const TRecoveryHeader::TBytes bytes = header.Encode();
+            stream.Write(bytes.data(), bytes.size());
+        }
+        targets.push_back({&stream, 0, ColumnLength(part.Position)});
+    }
+    const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, lost);
+    std::vector<std::unique_ptr<TFileStream>> streams;
+    std::vector<TStripeColumn> sources;
+    for (const int position : code.Sources()) {
+        streams.push_back(std::make_unique<TFileStream>(PartPath(position), fmOpenRead));
+        sources.push_back({streams.back().get(), ColumnStart(position), ColumnLength(position)});
+    }
+    TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
+    if (!stripes.Run(sources, targets,
+                     [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+        return false;
+    }
+    for (const auto& stream : streams) {
+        stream->Close();
+    }
+    const int last = FSet.DataParts - 1;
+    const auto rebuiltLast = std::ranges::find(FLost, last, &TLostPart::Position);
+    if (rebuiltLast != FLost.end()) {
+        const std::uint8_t checkSum = stripes.DataXor();
+        files[static_cast<std::size_t>(rebuiltLast - FLost.begin())]->Stream().Write(&checkSum, 1);
+    } else {
+        CheckSetChecksum(stripes.DataXor());
+    }
+    for (const auto& file : files) {
+        file->Commit();
+        if (OnRebuilt) {
+            OnRebuilt(file->Target());
+        }
+    }
+    return true;
+}
+
+void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
+    const int last = FSet.DataParts - 1;
+    TFileStream part(PartPath(last), fmOpenRead);
+    std::uint8_t checkSum = 0;
+    if (part.ReadAt(ColumnStart(last) + FSet.DataLength(last), &checkSum, 1) != 1) {
+        RaiseShortRead(part.FileName(), FLanguage);
+    }
+    part.Close();
+    // Recovery parts of other data would rebuild parts that only look right.
+    if (checkSum != DataXor) {
+        throw Exception(
+            Tr("Die wiederhergestellten Daten ergeben nicht die Checksumme des "
+               "Teilesatzes; nichts wurde ersetzt.",
+               "The rebuilt data do not give the part set's checksum; nothing was "
+               "replaced."));
+    }
+}
+
+const char* TRecoveryRepair::FaultText(TRecoveryHeaderFault Fault) const {
+    switch (Fault) {
+        case TRecoveryHeaderFault::NotRecoveryPart:
+            return Tr("Kein Wiederherstellungsteil.", "Not a recovery part.");
+        case TRecoveryHeaderFault::UnknownVersion:
+            return Tr("Unbekannte Version.", "Unknown version.");
+        case TRecoveryHeaderFault::Checksum:
+            return Tr("Die Prüfsumme des Kopfes stimmt nicht.",
+                      "The header's checksum does not match.");
+        default:
+            return Tr("Die Angaben des Kopfes widersprechen sich.",
+                      "The header contradicts itself.");
+    }
+}
+
+std::int64_t TRecoveryRepair::PartFileSize(int Position) const {
+    const int last = FSet.DataParts - 1;
+    // The count byte in front of part 000, the checksum byte behind the last part.
+    const std::int64_t framing = (Position == 0 ? 1 : 0) + (Position == last ? 1 : 0);
+    return Position < FSet.DataParts ? FSet.DataLength(Position) + framing : FSet.FileSize();
+}
+
+std::int64_t TRecoveryRepair::ColumnStart(int Position) const {
+    if (Position < FSet.DataParts) {
+        return Position == 0 ? 1 : 0;
+    }
+    return static_cast<std::int64_t>(TRecoveryHeader::Size);
+}
+
+std::int64_t TRecoveryRepair::ColumnLength(int Position) const {
+    return Position < FSet.DataParts ? FSet.DataLength(Position) : FSet.CodeLength();
+}
+
+void TRecoveryRepair::AddLost(int Position, std::string Reason) {
+    const auto at = std::ranges::upper_bound(FLost, Position, {}, &TLostPart::Position);
+    FLost.insert(at, {Position, PartPath(Position), std::move(Reason)});
+}
+
+const char* TRecoveryRepair::Tr(const char* German, const char* English) const {
+    return quarzel::Tr(FLanguage, German, English);
+}
+
+}  // namespace quarzel

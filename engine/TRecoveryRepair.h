@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/FileSplitter.h"
+#include "engine/TRecoveryHeader.h"
+
+namespace quarzel {
+
+// A part of the set that is missing or damaged. Positions count the data parts from 0 and
+// the recovery parts after them.
+struct TLostPart {
+    int Position = 0;
+    std::string Path;
+    // Empty where the file is missing.
+    std::string Reason;
+};
+
+// A part set with its recovery parts on disk: which parts are lost, and the rebuilding of
+// them in place.
+class TRecoveryRepair {
+  public:
+    TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language);
+
+    // Reads the headers of the recovery parts beside the set and checks every part against
+    // them. RecoveryParts: how many the set has where that is known from elsewhere (0 where
+    // not); then the data parts tell the set's shape when no recovery part can be read.
+    // Raises an Exception when the shape stays unknown.
+    void Examine(int RecoveryParts = 0);
+    // Counts a part as damaged for a reason found elsewhere.
+    void MarkDamaged(int Position, const std::string& Reason);
+
+    const TRecoveryHeader& Set() const { return FSet; }
+    const std::vector<TLostPart>& Lost() const { return FLost; }
+    std::string PartPath(int Position) const;
+    bool CanRebuild() const;
+    // The text that says how much is lost against what the recovery parts can rebuild.
+    std::string TooMuchLostText() const;
+
+    // Rebuilds every lost part in place through a temporary file. Raises an Exception when
+    // more is lost than the recovery parts can rebuild, or when the rebuilt data do not give
+    // the set's checksum; then nothing is replaced. False when OnProgress stopped it.
+    bool Rebuild();
+
+    TSplitPercentEvent OnProgress;
+    std::function<void(const std::string& Path)> OnRebuilt;
+
+  private:
+    // What stands in the file of a recovery part.
+    struct TFoundHeader {
+        TRecoveryHeader Header;
+        TRecoveryHeaderFault Fault = TRecoveryHeaderFault::NotRecoveryPart;
+    };
+    using TFoundHeaders = std::vector<std::optional<TFoundHeader>>;
+
+    TFoundHeaders ReadHeaders() const;
+    bool ChooseSet(const TFoundHeaders& Found, int RecoveryParts);
+    bool ShapeFromDataParts(int RecoveryParts);
+    void ExamineDataPart(int No);
+    void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);
+    const char* FaultText(TRecoveryHeaderFault Fault) const;
+    std::int64_t PartFileSize(int Position) const;
+    // Where the code's column of Position starts in its file, and how long it is.
+    std::int64_t ColumnStart(int Position) const;
+    std::int64_t ColumnLength(int Position) const;
+    bool DoRebuild();
+    void CheckSetChecksum(std::uint8_t DataXor) const;
+    void AddLost(int Position, std::string Reason);
+    const char* Tr(const char* German, const char* English) const;
+
+    std::string FDir;
+    std::string FBaseName;
+    TSplitLanguage FLanguage;
+    TRecoveryHeader FSet;
+    std::vector<TLostPart> FLost;
+};
+
+}  // namespace quarzel

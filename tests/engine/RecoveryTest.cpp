@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SplitterFixture.h"
+#include "engine/PartNames.h"
+#include "engine/TRecoveryRepair.h"
+#include "engine/TRecoveryStripes.h"
+#include "engine/TRecoveryWriter.h"
+
+namespace quarzel::test {
+namespace {
+
+using TStrings = std::vector<std::string>;
+
+// A split part set in DestDir with recovery parts written beside it.
+class TRecovery : public TSplitterTest {
+  protected:
+    void MakeSet(const TBytes& Source, std::int64_t SplitSize, int RecoveryParts) {
+        UseSource(Source, SplitSize);
+        ASSERT_TRUE(Splitter.Split());
+        Shape = TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), RecoveryParts,
+                                          SplitSize, static_cast<std::int64_t>(Source.size()));
+        ASSERT_TRUE(WriteRecoveryParts());
+        Originals = Files();
+    }
+    bool WriteRecoveryParts() {
+        TRecoveryWriter writer(SourceDir + "/" + BaseName, Shape, lanEN);
+        std::vector<int> indices;
+        for (int i = 0; i < Shape.RecoveryParts; ++i) {
+            indices.push_back(i);
+        }
+        return writer.Write(DestDir, BaseName, indices, Splitter.CheckSum());
+    }
+    std::string Path(int Position) const {
+        return Position < Shape.DataParts
+                   ? Part(Position)
+                   : RecoveryPartName(DestDir, BaseName, Position - Shape.DataParts);
+    }
+    std::vector<TBytes> Files() const {
+        std::vector<TBytes> files;
+        for (int i = 0; i < Shape.DataParts + Shape.RecoveryParts; ++i) {
+            files.push_back(ReadFile(Path(i)));
+        }
+        return files;
+    }
+    void Damage(int Position, std::size_t At) {
+        TBytes bytes = ReadFile(Path(Position));
+        bytes[At] ^= 0x40;
+        WriteFile(Path(Position), bytes);
+    }
+    // The files in DestDir: no temporary file may stay behind.
+    std::size_t FileCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(DestDir),
+                                                      std::filesystem::directory_iterator()));
+    }
+    TRecoveryRepair Repair(TSplitLanguage Language = lanEN) {
+        return TRecoveryRepair(DestDir, BaseName, Language);
+    }
+
+    TRecoveryHeader Shape;
+    std::vector<TBytes> Originals;
+};
+
+// Three parts of 2.5 MiB and a bit, the last a third of them: several stripes, the last one
+// short, and the last part padded for the code.
+constexpr std::int64_t LargeSplit = (std::int64_t{5} << 19) + 123;
+const TBytes& ThreeParts() {
+    static const TBytes source = Pattern(2 * LargeSplit + LargeSplit / 3, 7);
+    return source;
+}
+
+TEST_F(TRecovery, AnyTwoLostPartsAreRebuiltByteForByte) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    const std::int64_t partFiles = 5;
+    ASSERT_EQ(std::ssize(Originals), partFiles);
+    EXPECT_EQ(std::ssize(Originals[3]), 32 + LargeSplit);
+    const struct {
+        std::string Name;
+        std::function<void()> Lose;
+        std::vector<int> Lost;
+        TStrings Reasons;
+    } cases[] = {
+        {"first part missing", [&] { std::filesystem::remove(Path(0)); }, {0}, {""}},
+        {"middle part one byte short",
+         [&] { std::filesystem::resize_file(Path(1), LargeSplit - 1); },
+         {1},
+         {"The length is wrong."}},
+        {"last part missing", [&] { std::filesystem::remove(Path(2)); }, {2}, {""}},
+        {"both recovery parts missing",
+         [&] {
+             std::filesystem::remove(Path(3));
+             std::filesystem::remove(Path(4));
+         },
+         {3, 4},
+         {"", ""}},
+        {"first and last part missing",
+         [&] {
+             std::filesystem::remove(Path(2));
+             std::filesystem::remove(Path(0));
+         },
+         {0, 2},
+         {"", ""}},
+        {"middle part missing, a recovery header damaged",
+         [&] {
+             std::filesystem::remove(Path(1));
+             Damage(3, 12);
+         },
+         {1, 3},
+         {"", "The header's checksum does not match."}},
+        {"recovery part of another set and a wrong count byte",
+         [&] {
+             Damage(0, 0);
+             TRecoveryHeader other = Shape;
+             other.RecoveryParts = 3;
+             other.Index = 1;
+             const auto header = other.Encode();
+             TBytes bytes = ReadFile(Path(4));
+             std::copy(header.begin(), header.end(), bytes.begin());
+             WriteFile(Path(4), bytes);
+         },
+         {0, 4},
+         {"The number of parts is wrong.", "Does not belong to this part set."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Lose();
+        TRecoveryRepair repair = Repair();
+        repair.Examine(2);  // as the manifest tells
+        std::vector<int> lost;
+        TStrings reasons;
+        for (const TLostPart& part : repair.Lost()) {
+            lost.push_back(part.Position);
+            reasons.push_back(part.Reason);
+            EXPECT_EQ(part.Path, Path(part.Position));
+        }
+        EXPECT_EQ(lost, c.Lost);
+        EXPECT_EQ(reasons, c.Reasons);
+        TStrings rebuilt;
+        repair.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+        ASSERT_TRUE(repair.Rebuild());
+        TStrings expected;
+        for (const int position : c.Lost) {
+            expected.push_back(Path(position));
+        }
+        EXPECT_EQ(rebuilt, expected);
+        EXPECT_TRUE(Files() == Originals);
+        EXPECT_EQ(FileCount(), static_cast<std::size_t>(partFiles));
+    }
+}
+
+TEST_F(TRecovery, ADamageFoundElsewhereIsRebuilt) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    Damage(1, 777);
+    Damage(4, 40);
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    EXPECT_TRUE(repair.Lost().empty()) << "a changed byte keeps every length";
+    repair.MarkDamaged(4, "SHA-256 does not match.");
+    repair.MarkDamaged(1, "SHA-256 does not match.");
+    ASSERT_EQ(repair.Lost().size(), 2u);
+    EXPECT_EQ(repair.Lost()[0].Position, 1);
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_TRUE(Files() == Originals);
+}
+
+TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    std::filesystem::remove(Path(0));
+    std::filesystem::remove(Path(2));
+    Damage(3, 40);
+    const struct {
+        TSplitLanguage Language;
+        std::string Text;
+    } cases[] = {
+        {lanDE,
+         "Zu viel ist verloren: 3 von 5 Teilen fehlen oder sind beschädigt; sie "
+         "wiederherzustellen bräuchte 3 Wiederherstellungsteile, der Satz hat 2."},
+        {lanEN,
+         "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+         "recovery parts, the set has 2."},
+    };
+    for (const auto& c : cases) {
+        TRecoveryRepair repair = Repair(c.Language);
+        repair.Examine();
+        repair.MarkDamaged(3, "SHA-256 does not match.");
+        EXPECT_FALSE(repair.CanRebuild());
+        try {
+            repair.Rebuild();
+            ADD_FAILURE() << "three lost parts were rebuilt";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.Text);
+        }
+    }
+    EXPECT_FALSE(Exists(Path(0)));
+    EXPECT_EQ(FileCount(), 3u);
+}
+
+TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    TBytes changed = ThreeParts();
+    changed[5] ^= 1;
+    UseSource(changed, LargeSplit);
+    ASSERT_TRUE(Splitter.Split());  // the recovery parts stay those of the first data
+    std::filesystem::remove(Path(0));
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    try {
+        repair.Rebuild();
+        ADD_FAILURE() << "rebuilt from recovery parts of other data";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(),
+                     "The rebuilt data do not give the part set's checksum; nothing was "
+                     "replaced.");
+    }
+    EXPECT_FALSE(Exists(Path(0)));
+    EXPECT_EQ(FileCount(), 4u);
+}
+
+TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
+    MakeSet(Pattern(5000), 2000, 1);
+    Damage(3, 0);
+    try {
+        Repair(lanDE).Examine();
+        ADD_FAILURE() << "examined without a recovery part";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Kein brauchbarer Wiederherstellungsteil für: \n" + DestDir + "/data.bin");
+    }
+}
+
+TEST_F(TRecovery, AStopReplacesNothing) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    std::filesystem::remove(Path(1));
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    TStrings percents;
+    repair.OnProgress = [&](int percent, bool& Abort) {
+        percents.push_back(std::to_string(percent));
+        Abort = percents.size() == 2;
+    };
+    EXPECT_FALSE(repair.Rebuild());
+    EXPECT_EQ(percents, (TStrings{"39", "79"})) << "stripes of 1 MiB in 2.5 MiB";
+    EXPECT_FALSE(Exists(Path(1)));
+    EXPECT_EQ(FileCount(), 4u);
+}
+
+TEST_F(TRecovery, SetsOfOnePartAndOfTheMostParts) {
+    const struct {
+        std::size_t Size;
+        std::int64_t SplitSize;
+        int RecoveryParts;
+        std::vector<int> Lose;
+    } cases[] = {
+        {0, 1000, 1, {0}},
+        {3, 1000, 2, {0, 2}},
+        {254 * 100 - 1, 100, 2, {0, 253}},
+        {255 * 100, 100, 1, {254}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Size) + " bytes");
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
+        MakeSet(Pattern(c.Size), c.SplitSize, c.RecoveryParts);
+        for (const int position : c.Lose) {
+            std::filesystem::remove(Path(position));
+        }
+        TRecoveryRepair repair = Repair();
+        repair.Examine();
+        EXPECT_EQ(repair.Lost().size(), c.Lose.size());
+        ASSERT_TRUE(repair.Rebuild());
+        EXPECT_TRUE(Files() == Originals);
+    }
+}
+
+TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
+    const TBytes source = Pattern(5000);
+    UseSource(source, 2000);
+    ASSERT_TRUE(Splitter.Split());
+    Shape = TRecoveryHeader::ForSplit(3, 2, 2000, 5000);
+    const struct {
+        std::string Name;
+        TBytes Now;
+    } cases[] = {
+        {"a byte changed",
+         [&] {
+             TBytes changed = source;
+             changed[4321] ^= 0x10;
+             return changed;
+         }()},
+        {"a byte longer",
+         [&] {
+             TBytes longer = source;
+             longer.push_back(1);
+             return longer;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(SourceDir + "/data.bin", c.Now);
+        try {
+            WriteRecoveryParts();
+            ADD_FAILURE() << "recovery parts from a changed source";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The source file has changed: \n" + SourceDir + "/data.bin");
+        }
+        EXPECT_EQ(FileCount(), 3u);
+    }
+}
+
+TEST(TRecoveryStripes, OneStripeFitsSixteenMebibytes) {
+    for (int columns = 1; columns <= 256; ++columns) {
+        EXPECT_LE(TRecoveryStripes::Width(columns) * static_cast<std::size_t>(columns),
+                  std::size_t{16} << 20)
+            << columns << " columns";
+    }
+    EXPECT_EQ(TRecoveryStripes::Width(256), std::size_t{64} << 10);
+    EXPECT_EQ(TRecoveryStripes::Width(13), std::size_t{1} << 20);
+}
+
+}  // namespace
+}  // namespace quarzel::test
