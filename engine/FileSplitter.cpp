@@ -7,6 +7,7 @@
 #include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TBlockPercent.h"
+#include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
 #include "platform/FileSystem.h"
@@ -210,8 +211,8 @@ bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, 
     const std::string name = PartName(FDestDir, No);
     // The count byte leads part 000, the checksum byte ends the last part.
     const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last ? 1 : 0);
-    if (!WaitForMedium(No, name) || !WaitForSpace(No, name, partBytes) ||
-        (FileExists(name) && Raise(OnFileExists, name))) {
+    if (!WaitForMedium(No, static_cast<int>(FSplitCount), name) ||
+        !WaitForSpace(No, name, partBytes) || (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
     TFileStream part(name, fmCreate, {In.Identity()});
@@ -266,7 +267,7 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     const std::string name = PartName(FSourceDir, No);
     while (!FileExists(name)) {
         if (AskForMissingPart(No, name)) {
-            return false;
+            return RebuildPart(No, Restored);
         }
     }
     TFileStream part(name, fmOpenRead);
@@ -276,7 +277,7 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     if (dataLength < 0) {
         RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
     }
-    if (No == 0 && !OpenRestoredFile(part, Restored)) {
+    if (No == 0 && !OpenRestoredFile(&part, Restored)) {
         part.Close();
         return false;
     }
@@ -290,6 +291,34 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     part.Close();
     return copied && !Raise(OnBlockProgress, No, 100) &&
            !Raise(OnFileProgress, No, static_cast<int>((No * 100 + 100) / FSplitCount));
+}
+
+bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored) {
+    if (FRecovery == nullptr || !FRecovery->Present()) {
+        return false;
+    }
+    FRecovery->Examine();
+    const int parts = FRecovery->Set().DataParts;
+    // Recovery parts of another set would rebuild something else.
+    if (No > 0 && parts != FSplitCount) {
+        return false;
+    }
+    FAborted = false;
+    FSplitCount = parts;
+    if (No == 0 && !OpenRestoredFile(nullptr, Restored)) {
+        return false;
+    }
+    FRecovery->OnProgress = [this, No](int percent, bool& Abort) {
+        Abort = Raise(OnBlockProgress, No, percent);
+    };
+    std::uint8_t checkSum = 0;
+    if (!FRecovery->RebuildInto(No, Restored->Stream(), checkSum)) {
+        return false;
+    }
+    if (No == parts - 1) {
+        FCheckSum = checkSum;
+    }
+    return !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
 }
 
 std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
@@ -307,7 +336,7 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
     return count == 1 ? size - 2 : size - 1;
 }
 
-bool TFileSplitter::OpenRestoredFile(const TFileStream& First,
+bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
                                      std::unique_ptr<TRestoredFile>& Restored) {
     const std::vector<TFileIdentity> parts = PartsAtHand(First);
     const std::string name = JoinPath(FDestDir, FBaseName);
@@ -319,9 +348,13 @@ bool TFileSplitter::OpenRestoredFile(const TFileStream& First,
 }
 
 // Every part that is there is opened once before anything is written, so that one that is no
-// regular file or that another run holds stops the restore before it begins.
-std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream& First) const {
-    std::vector<TFileIdentity> parts = {First.Identity()};
+// regular file or that another run holds stops the restore before it begins. First: part 000,
+// unless it is missing.
+std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream* First) const {
+    std::vector<TFileIdentity> parts;
+    if (First != nullptr) {
+        parts.push_back(First->Identity());
+    }
     for (int i = 1; i < FSplitCount; ++i) {
         const std::string name = PartName(FSourceDir, i);
         if (FileExists(name)) {
@@ -341,23 +374,29 @@ bool TFileSplitter::AskForMissingPart(int No, const std::string& PartName) {
                                  Tr("Fehler", "Error"));
     }
     return OnNextDisk ? Raise(OnNextDisk, No, PartName)
-                      : AskOkCancel(InsertDiskText(No, PartName, "Please insert disk no "),
+                      : AskOkCancel(InsertDiskText(No, static_cast<int>(FSplitCount), PartName,
+                                                   "Please insert disk no "),
                                     Tr("Bestätigung", ""));
 }
 
-bool TFileSplitter::WaitForMedium(int No, const std::string& PartName) {
+bool TFileSplitter::WaitForMediumOf(int No, int Total, const std::string& FileName,
+                                    std::int64_t Required) {
+    return WaitForMedium(No, Total, FileName) && WaitForSpace(No, FileName, Required);
+}
+
+bool TFileSplitter::WaitForMedium(int No, int Total, const std::string& PartName) {
     if (!FDiskRequest) {
         return true;
     }
     return !(OnNextDisk ? Raise(OnNextDisk, No, PartName)
-                        : AskOkCancel(InsertDiskText(No, PartName, "Please insert disk "),
+                        : AskOkCancel(InsertDiskText(No, Total, PartName, "Please insert disk "),
                                       Tr("Bestätigung", "Confirmation")));
 }
 
-std::string TFileSplitter::InsertDiskText(int No, const std::string& PartName,
+std::string TFileSplitter::InsertDiskText(int No, int Total, const std::string& PartName,
                                           const char* EnglishStart) const {
     return Tr("Bitte legen Sie den Datenträger ", EnglishStart) + std::to_string(No + 1) + " / " +
-           std::to_string(FSplitCount) + Tr(" ein.\nDatei: ", ".\nFile: ") + PartName;
+           std::to_string(Total) + Tr(" ein.\nDatei: ", ".\nFile: ") + PartName;
 }
 
 std::string TFileSplitter::FilesComplete() {

@@ -14,6 +14,7 @@
 namespace quarzel {
 
 class TBlockPercent;
+class TRecoveryRepair;
 class TRestoredFile;
 
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
@@ -47,6 +48,10 @@ class TFileSplitter : public TComponent {
     void SetSplitSizeK(int Value);
     bool DiskRequest() const { return FDiskRequest; }
     void SetDiskRequest(bool Value) { FDiskRequest = Value; }
+    // Rebuilds, from the recovery parts beside the set, a part that is missing and that the
+    // user would not or could not bring; null for none.
+    TRecoveryRepair* Recovery() const { return FRecovery; }
+    void SetRecovery(TRecoveryRepair* Value) { FRecovery = Value; }
     const std::string& Info() const { return FInfo; }
     void SetInfo(std::string Value);
 
@@ -89,6 +94,10 @@ class TFileSplitter : public TComponent {
     bool IsDriveRemovable(const std::string& Root) const;
     bool IsDriveWritable(const std::string& Root) const;
     std::int64_t GetFileSize(const std::string& FileName) const;
+    // For a file written after the parts (a recovery part): asks for its medium as for a
+    // part, number No + 1 of Total, when DiskRequest is set, and waits until Required bytes
+    // are free there. False when stopped.
+    bool WaitForMediumOf(int No, int Total, const std::string& FileName, std::int64_t Required);
 
   private:
     template <class TOperation>
@@ -100,15 +109,17 @@ class TFileSplitter : public TComponent {
     std::int64_t CheckSplitInput() const;
     void CheckDestDir() const;
     bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
-    bool WaitForMedium(int No, const std::string& PartName);
+    bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored);
+    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored);
     std::int64_t ReadCountByte(TFileStream& Part);
-    bool OpenRestoredFile(const TFileStream& First, std::unique_ptr<TRestoredFile>& Restored);
-    std::vector<TFileIdentity> PartsAtHand(const TFileStream& First) const;
+    bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored);
+    std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
     bool AskForMissingPart(int No, const std::string& PartName);
-    std::string InsertDiskText(int No, const std::string& PartName, const char* EnglishStart) const;
+    std::string InsertDiskText(int No, int Total, const std::string& PartName,
+                               const char* EnglishStart) const;
     std::string DoFilesComplete() const;
     int ReadFirstByte(const std::string& FileName) const;
     bool DoSumCheck();
@@ -147,6 +158,7 @@ class TFileSplitter : public TComponent {
     // What the last Unsplit wrote, waiting for SumCheck.
     std::unique_ptr<TRestoredFile> FRestored;
     std::string FUnverifiedFile;
+    TRecoveryRepair* FRecovery = nullptr;
 };
 
 }  // namespace quarzel

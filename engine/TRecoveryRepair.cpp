@@ -165,11 +165,9 @@ bool TRecoveryRepair::Rebuild() {
 }
 
 bool TRecoveryRepair::DoRebuild() {
-    std::vector<int> lost;
     std::vector<std::unique_ptr<TReplacingFile>> files;
     std::vector<TStripeColumn> targets;
     for (const TLostPart& part : FLost) {
-        lost.push_back(part.Position);
         files.push_back(std::make_unique<TReplacingFile>(part.Path));
         TFileStream& stream = files.back()->Stream();
         if (part.Position == 0) {
@@ -183,28 +181,15 @@ bool TRecoveryRepair::DoRebuild() {
         }
         targets.push_back({&stream, 0, ColumnLength(part.Position)});
     }
-    const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, lost);
-    std::vector<std::unique_ptr<TFileStream>> streams;
-    std::vector<TStripeColumn> sources;
-    for (const int position : code.Sources()) {
-        streams.push_back(std::make_unique<TFileStream>(PartPath(position), fmOpenRead));
-        sources.push_back({streams.back().get(), ColumnStart(position), ColumnLength(position)});
-    }
-    TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
-    if (!stripes.Run(sources, targets,
-                     [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+    std::uint8_t dataXor = 0;
+    if (!RunCode(targets, dataXor)) {
         return false;
     }
-    for (const auto& stream : streams) {
-        stream->Close();
-    }
-    const int last = FSet.DataParts - 1;
-    const auto rebuiltLast = std::ranges::find(FLost, last, &TLostPart::Position);
-    if (rebuiltLast != FLost.end()) {
-        const std::uint8_t checkSum = stripes.DataXor();
-        files[static_cast<std::size_t>(rebuiltLast - FLost.begin())]->Stream().Write(&checkSum, 1);
+    const auto last = std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position);
+    if (last != FLost.end()) {
+        files[static_cast<std::size_t>(last - FLost.begin())]->Stream().Write(&dataXor, 1);
     } else {
-        CheckSetChecksum(stripes.DataXor());
+        CheckSetChecksum(dataXor);
     }
     for (const auto& file : files) {
         file->Commit();
@@ -213,6 +198,59 @@ bool TRecoveryRepair::DoRebuild() {
         }
     }
     return true;
+}
+
+bool TRecoveryRepair::RebuildInto(int Position, TFileStream& Out, std::uint8_t& CheckSum) {
+    if (!CanRebuild()) {
+        throw Exception(TooMuchLostText());
+    }
+    return Localized(FLanguage, [&] {
+        std::vector<TStripeColumn> targets;
+        for (const TLostPart& part : FLost) {
+            TFileStream* stream = part.Position == Position ? &Out : nullptr;
+            targets.push_back({stream, 0, ColumnLength(part.Position)});
+        }
+        if (!RunCode(targets, CheckSum)) {
+            return false;
+        }
+        if (OnRebuilt) {
+            OnRebuilt(PartPath(Position));
+        }
+        return true;
+    });
+}
+
+bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor) {
+    std::vector<int> lost;
+    for (const TLostPart& part : FLost) {
+        lost.push_back(part.Position);
+    }
+    const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, lost);
+    std::vector<std::unique_ptr<TFileStream>> streams;
+    std::vector<TStripeColumn> sources;
+    for (const int position : code.Sources()) {
+        streams.push_back(std::make_unique<TFileStream>(PartPath(position), fmOpenRead));
+        sources.push_back({streams.back().get(), ColumnStart(position), ColumnLength(position)});
+    }
+    TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
+    if (!stripes.Run(sources, Targets,
+                     [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+        return false;
+    }
+    for (const auto& stream : streams) {
+        stream->Close();
+    }
+    DataXor = stripes.DataXor();
+    return true;
+}
+
+bool TRecoveryRepair::Present() const {
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        if (FileExists(RecoveryPartName(FDir, FBaseName, index))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {

@@ -7,6 +7,7 @@
 
 #include "engine/FileSplitter.h"
 #include "engine/TRecoveryHeader.h"
+#include "engine/TRecoveryStripes.h"
 
 namespace quarzel {
 
@@ -40,10 +41,17 @@ class TRecoveryRepair {
     // The text that says how much is lost against what the recovery parts can rebuild.
     std::string TooMuchLostText() const;
 
+    // Some recovery part lies beside the set, usable or not.
+    bool Present() const;
+
     // Rebuilds every lost part in place through a temporary file. Raises an Exception when
     // more is lost than the recovery parts can rebuild, or when the rebuilt data do not give
     // the set's checksum; then nothing is replaced. False when OnProgress stopped it.
     bool Rebuild();
+
+    // Writes the data of the lost data part Position to Out, rebuilt, and gives the set's
+    // checksum byte. Raises as Rebuild; false when OnProgress stopped it.
+    bool RebuildInto(int Position, TFileStream& Out, std::uint8_t& CheckSum);
 
     TSplitPercentEvent OnProgress;
     std::function<void(const std::string& Path)> OnRebuilt;
@@ -67,6 +75,8 @@ class TRecoveryRepair {
     std::int64_t ColumnStart(int Position) const;
     std::int64_t ColumnLength(int Position) const;
     bool DoRebuild();
+    // Runs the code that rebuilds every lost part, one target for each in order.
+    bool RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor);
     void CheckSetChecksum(std::uint8_t DataXor) const;
     void AddLost(int Position, std::string Reason);
     const char* Tr(const char* German, const char* English) const;

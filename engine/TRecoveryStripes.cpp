@@ -81,7 +81,9 @@ void TRecoveryStripes::ReadStripe(const std::vector<TStripeColumn>& Sources, std
 void TRecoveryStripes::WriteStripe(const std::vector<TStripeColumn>& Targets, std::int64_t Offset,
                                    std::size_t Count) {
     for (std::size_t i = 0; i < Targets.size(); ++i) {
-        Targets[i].Stream->Write(FLostColumns[i], Inside(Targets[i].Length, Offset, Count));
+        if (Targets[i].Stream != nullptr) {
+            Targets[i].Stream->Write(FLostColumns[i], Inside(Targets[i].Length, Offset, Count));
+        }
     }
 }
 

@@ -32,8 +32,8 @@ class TRecoveryStripes {
     TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength, TSplitLanguage Language);
 
     // Sources: one for each of Code.Sources(); Targets: one for each of Code.Lost(), each
-    // written up to its Length at its stream's position. OnStripe gets the percent done
-    // where it rises and answers true to stop; then Run returns false.
+    // written up to its Length at its stream's position, or dropped without a stream. OnStripe gets
+    // the percent done where it rises and answers true to stop; then Run returns false.
     bool Run(const std::vector<TStripeColumn>& Sources, const std::vector<TStripeColumn>& Targets,
              const std::function<bool(int)>& OnStripe);
     // The XOR of all data columns walked: the part set's checksum.

@@ -273,6 +273,53 @@ TEST_F(TRecovery, SetsOfOnePartAndOfTheMostParts) {
     }
 }
 
+TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+    for (const auto& missing : cases) {
+        SCOPED_TRACE(std::to_string(missing.size()) + " missing from " +
+                     std::to_string(missing[0]));
+        TStrings asked;
+        TStrings expected;
+        for (const int position : missing) {
+            std::filesystem::remove(Path(position));
+            expected.push_back(Path(position));
+        }
+        TRecoveryRepair recovery = Repair();
+        TStrings rebuilt;
+        recovery.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+        Splitter.SetSourceFile(DestDir + "/data.bin");
+        Splitter.SetDestDir(RestoreDir);
+        Splitter.SetLanguage(lanEN);
+        Splitter.SetRecovery(&recovery);
+        Splitter.OnMissingFile = [&](int, const std::string& filename, bool& Abort) {
+            asked.push_back(filename);
+            Abort = true;
+        };
+        if (missing.size() <= 2) {
+            ASSERT_TRUE(Splitter.Unsplit());
+            EXPECT_TRUE(Splitter.SumCheck());
+            EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
+            EXPECT_EQ(rebuilt, expected);
+        } else {
+            try {
+                Splitter.Unsplit();
+                ADD_FAILURE() << "restored with three parts lost";
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(),
+                             "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding "
+                             "them would need 3 recovery parts, the set has 2.");
+            }
+        }
+        EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
+            << "asked once for each, then rebuilt";
+        EXPECT_EQ(FileCount(), 5 - missing.size()) << "the set itself is left alone";
+        for (const int position : missing) {
+            WriteFile(Path(position), Originals[static_cast<std::size_t>(position)]);
+        }
+    }
+}
+
 TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
     const TBytes source = Pattern(5000);
     UseSource(source, 2000);
