@@ -8,6 +8,8 @@ enum TExitStatus : int {
     exUsage = 2,
     exStopped = 3,
     exChecksumMismatch = 4,
+    // repair: more parts lost than the recovery parts can rebuild.
+    exTooMuchLost = 4,
     exPartsMissing = 5,
 };
 

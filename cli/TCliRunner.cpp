@@ -8,8 +8,11 @@
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
+#include "cli/TRepairCommand.h"
+#include "cli/TSplitRecovery.h"
 #include "engine/PartNames.h"
 #include "platform/FileSystem.h"
+#include "engine/TRecoveryRepair.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
 
@@ -57,6 +60,9 @@ int TCliRunner::RunCommand() {
             return Split();
         case TCommand::Restore:
             return Restore();
+        case TCommand::Repair:
+            InstallStopHandler();
+            return TRepairCommand(Absolute(FOptions.Paths[0]), FLanguage).Run();
         default:
             return Check();
     }
@@ -67,11 +73,27 @@ int TCliRunner::Split() {
     FSplitter.SetSplitSize(FOptions.SplitSize);
     const std::int64_t sourceBytes =
         std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
+    const int parts = static_cast<int>(FSplitter.SplitCount());
+    // More parts than 255 are the splitter's to refuse.
+    if (FOptions.RecoveryParts > 0 && parts <= 255 &&
+        parts + FOptions.RecoveryParts > TRecoveryHeader::MaxPositions) {
+        FOptions.Error = TUsageError::TooManyPositions;
+        FOptions.ErrorDetail =
+            std::to_string(parts) + " + " + std::to_string(FOptions.RecoveryParts);
+        WriteText(STDERR_FILENO, UsageErrorText(FOptions, FLanguage));
+        return exUsage;
+    }
     TProgressPrinter printer(Style(), FLanguage, sourceBytes, [=, this](int No, int Parts) {
         return SplitPartBytes(No, Parts, sourceBytes);
     });
     AssignEvents(printer, FSplitter.DestDir());
-    return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
+    if (!FSplitter.Split() || (FOptions.RecoveryParts > 0 &&
+                               !TSplitRecovery(FSplitter, Absolute(FOptions.Paths[0]), sourceBytes,
+                                               FOptions.RecoveryParts, FLanguage)
+                                    .Write(printer))) {
+        return Stopped(printer, SplitBreakText(FLanguage));
+    }
+    return exSuccess;
 }
 
 int TCliRunner::Restore() {
@@ -88,6 +110,14 @@ int TCliRunner::Restore() {
         Style(), FLanguage, RestoreTotalBytes(partsDir),
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
     AssignEvents(printer, partsDir);
+    FRecovery = std::make_unique<TRecoveryRepair>(partsDir, FSplitter.BaseName(), FLanguage);
+    FRecovery->OnRebuilt = [this, &printer](const std::string& Path) {
+        if (!FOptions.Quiet) {
+            printer.EndLine();
+            Report(RebuiltPartText(FLanguage) + Path);
+        }
+    };
+    FSplitter.SetRecovery(FRecovery.get());
     if (!FSplitter.Unsplit()) {
         return Stopped(printer, RestoreBreakText(FLanguage));
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cli/TCommandLine.h"
 #include "cli/TProgressPrinter.h"
 #include "engine/FileSplitter.h"
+#include "engine/TRecoveryRepair.h"
 #include "platform/TTerminalApplication.h"
 
 namespace quarzel::cli {
@@ -43,6 +45,8 @@ class TCliRunner {
     // What a question that nobody could answer was about, and the status it ends the run with.
     std::string FUnanswered;
     int FUnansweredStatus = 0;
+    // Rebuilds a missing part during a restore.
+    std::unique_ptr<TRecoveryRepair> FRecovery;
 };
 
 }  // namespace quarzel::cli

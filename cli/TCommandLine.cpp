@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "engine/FileSplitter.h"
+#include "engine/TRecoveryHeader.h"
 
 namespace quarzel::cli {
 
@@ -14,7 +15,8 @@ namespace {
 constexpr unsigned ForSplit = 1;
 constexpr unsigned ForRestore = 2;
 constexpr unsigned ForCheck = 4;
-constexpr unsigned ForAll = ForSplit | ForRestore | ForCheck;
+constexpr unsigned ForRepair = 8;
+constexpr unsigned ForAll = ForSplit | ForRestore | ForCheck | ForRepair;
 
 struct TOption {
     std::string_view Name;
@@ -22,12 +24,13 @@ struct TOption {
     unsigned Commands;
 };
 
-constexpr std::array<TOption, 7> Options = {{
+constexpr std::array<TOption, 8> Options = {{
     {"--size", true, ForSplit},
+    {"--recovery", true, ForSplit},
     {"--ask-disk", false, ForSplit | ForRestore},
     {"--no-overwrite", false, ForSplit | ForRestore},
     {"--lang", true, ForAll},
-    {"-q", false, ForSplit | ForRestore},
+    {"-q", false, ForSplit | ForRestore | ForRepair},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -42,10 +45,11 @@ struct TCommandInfo {
     std::array<std::string_view, 2> Paths;  // names of the path arguments, empty where none
 };
 
-constexpr std::array<TCommandInfo, 3> Commands = {{
+constexpr std::array<TCommandInfo, 4> Commands = {{
     {"split", TCommand::Split, ForSplit, {"SOURCE", "DESTDIR"}},
     {"restore", TCommand::Restore, ForRestore, {"ORIGINAL", "DESTDIR"}},
     {"check", TCommand::Check, ForCheck, {"ORIGINAL", ""}},
+    {"repair", TCommand::Repair, ForRepair, {"ORIGINAL", ""}},
 }};
 
 bool EqualsIgnoringCase(std::string_view Left, std::string_view Right) {
@@ -144,6 +148,15 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
             FResult.SplitSize = *size;
         } else {
             Fail(TUsageError::BadSize, Value);
+        }
+    } else if (Option.Name == "--recovery") {
+        int count = 0;
+        const auto [end, error] = std::from_chars(Value.data(), Value.data() + Value.size(), count);
+        if (error == std::errc() && end == Value.data() + Value.size() && count >= 1 &&
+            count <= TRecoveryHeader::MaxRecoveryParts) {
+            FResult.RecoveryParts = count;
+        } else {
+            Fail(TUsageError::BadRecovery, Value);
         }
     } else if (Option.Name == "--lang") {
         if (Value == "de" || Value == "en") {

@@ -10,7 +10,7 @@
 
 namespace quarzel::cli {
 
-enum class TCommand { None, Split, Restore, Check, Help, Version };
+enum class TCommand { None, Split, Restore, Check, Repair, Help, Version };
 
 enum class TUsageError {
     None,
@@ -25,13 +25,19 @@ enum class TUsageError {
     ExtraArgument,
     OptionNotAllowed,
     MissingSize,
+    BadRecovery,
+    // Found only when the part count is known: more parts and recovery parts than the code
+    // allows.
+    TooManyPositions,
 };
 
 struct TCliOptions {
     TCommand Command = TCommand::None;
-    // SOURCE and DESTDIR for split, ORIGINAL and DESTDIR for restore, ORIGINAL for check.
+    // SOURCE and DESTDIR for split, ORIGINAL and DESTDIR for restore, ORIGINAL for check and
+    // repair.
     std::vector<std::string> Paths;
     std::int64_t SplitSize = 0;
+    int RecoveryParts = 0;
     bool AskDisk = false;
     bool NoOverwrite = false;
     bool Quiet = false;

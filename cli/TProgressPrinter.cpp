@@ -70,6 +70,22 @@ void TProgressPrinter::Verify(int Percent) {
     }
 }
 
+void TProgressPrinter::Recovery(int Percent) {
+    if (IsTimeToShow(Percent == 100)) {
+        Live(Format(Tr(FLanguage, "Wiederherstellungsteile ... %d%%", "Recovery parts ... %d%%"),
+                    Percent));
+    }
+}
+
+void TProgressPrinter::RecoveryPartDone(int Index, int Count, const std::string& Name) {
+    if (FStyle == TProgressStyle::Lines) {
+        WriteText(STDERR_FILENO, Format(Tr(FLanguage, "Wiederherstellungsteil %d/%d fertig: ",
+                                           "recovery part %d/%d done: "),
+                                        Index + 1, Count) +
+                                     Name + "\n");
+    }
+}
+
 void TProgressPrinter::Verified() {
     if (FStyle == TProgressStyle::Quiet) {
         return;

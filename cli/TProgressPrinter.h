@@ -30,6 +30,9 @@ class TProgressPrinter {
     void Block(int No, int Parts, int Percent);
     void PartDone(int No, int Parts, const std::string& PartName);
     void Verify(int Percent);
+    // The pass that computes the recovery parts, and each of them finished.
+    void Recovery(int Percent);
+    void RecoveryPartDone(int Index, int Count, const std::string& Name);
     void Verified();
     // Ends the live line, so that what follows starts on a line of its own.
     void EndLine();

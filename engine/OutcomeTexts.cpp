@@ -62,4 +62,12 @@ std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName
                               : "\n" + bytes + " bytes are missing.");
 }
 
+const char* HashMismatchText(TSplitLanguage Language) {
+    return Tr(Language, "SHA-256 stimmt nicht.", "SHA-256 does not match.");
+}
+
+const char* RebuiltPartText(TSplitLanguage Language) {
+    return Tr(Language, "Wiederhergestellt: ", "Rebuilt: ");
+}
+
 }  // namespace quarzel

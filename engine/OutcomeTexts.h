@@ -21,5 +21,9 @@ const char* FilesNotFoundText(TSplitLanguage Language);
 const char* FileExistsText(TSplitLanguage Language);
 std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
                             std::int64_t Missing);
+// Why a part does not pass its line of the manifest.
+const char* HashMismatchText(TSplitLanguage Language);
+// Before the path of a part rebuilt from the recovery parts.
+const char* RebuiltPartText(TSplitLanguage Language);
 
 }  // namespace quarzel

@@ -10,8 +10,12 @@ std::string DataPartName(const std::string& Dir, const std::string& BaseName, in
 }
 
 std::string RecoveryPartName(const std::string& Dir, const std::string& BaseName, int Index) {
+    return JoinPath(Dir, RecoveryPartFileName(BaseName, Index));
+}
+
+std::string RecoveryPartFileName(const std::string& BaseName, int Index) {
     const std::string digits = std::to_string(Index);
-    return JoinPath(Dir, BaseName + ".rec" + (Index < 10 ? "0" + digits : digits));
+    return BaseName + ".rec" + (Index < 10 ? "0" + digits : digits);
 }
 
 }  // namespace quarzel

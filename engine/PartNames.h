@@ -8,5 +8,7 @@ namespace quarzel {
 std::string DataPartName(const std::string& Dir, const std::string& BaseName, int No);
 // Recovery part Index: "BaseName.rec00" to "BaseName.rec98".
 std::string RecoveryPartName(const std::string& Dir, const std::string& BaseName, int Index);
+// The same without a directory.
+std::string RecoveryPartFileName(const std::string& BaseName, int Index);
 
 }  // namespace quarzel

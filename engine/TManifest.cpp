@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "engine/FileSplitter.h"
+#include "engine/PartNames.h"
+#include "engine/TRecoveryHeader.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/StreamErrors.h"
@@ -162,8 +164,16 @@ void TManifest::Save(const std::string& Path) const {
 
 void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count) const {
     const int limit = Count.value_or(MaxParts);
+    const int recoveryParts = RecoveryParts(BaseName);
     std::vector<bool> named(static_cast<std::size_t>(limit), false);
     for (const TEntry& entry : FEntries) {
+        int index = 0;
+        while (index < recoveryParts && entry.Name != RecoveryPartFileName(BaseName, index)) {
+            ++index;
+        }
+        if (index < recoveryParts) {
+            continue;
+        }
         int no = 0;
         while (no < limit && entry.Name != BaseName + "." + TFileSplitter::GetNumString(no)) {
             ++no;
@@ -181,6 +191,15 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
         RaiseInvalid(Tr("Es fehlt die Zeile für: ", "There is no line for: ") + BaseName + "." +
                      TFileSplitter::GetNumString(static_cast<int>(missing - named.begin())));
     }
+}
+
+int TManifest::RecoveryParts(const std::string& BaseName) const {
+    int count = 0;
+    while (count < TRecoveryHeader::MaxRecoveryParts &&
+           Find(RecoveryPartFileName(BaseName, count))) {
+        ++count;
+    }
+    return count;
 }
 
 void TManifest::RaiseInvalid(const std::string& Detail) const {

@@ -41,8 +41,11 @@ class TManifest {
 
     // Raises Exception when a line names a file that is not one of the parts of the set of
     // BaseName, or, where Count is given, a part numbered Count or higher or a part without
-    // its line.
+    // its line. The lines of the set's recovery parts belong to it.
     void CheckParts(const std::string& BaseName, std::optional<int> Count) const;
+    // How many recovery parts of the set of BaseName the lines name, from BaseName.rec00 on
+    // without a gap.
+    int RecoveryParts(const std::string& BaseName) const;
 
   private:
     [[noreturn]] void RaiseInvalid(const std::string& Detail) const;

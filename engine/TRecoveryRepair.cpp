@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "LocalizedErrors.h"
+#include "OutcomeTexts.h"
 #include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TRecoveryCode.h"
 #include "TRecoveryStripes.h"
+#include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TReplacingFile.h"
@@ -166,20 +168,16 @@ bool TRecoveryRepair::Rebuild() {
 
 bool TRecoveryRepair::DoRebuild() {
     std::vector<std::unique_ptr<TReplacingFile>> files;
+    std::vector<std::unique_ptr<TSha256>> hashes;
     std::vector<TStripeColumn> targets;
     for (const TLostPart& part : FLost) {
         files.push_back(std::make_unique<TReplacingFile>(part.Path));
-        TFileStream& stream = files.back()->Stream();
-        if (part.Position == 0) {
-            const auto count = static_cast<unsigned char>(FSet.DataParts);
-            stream.Write(&count, 1);
-        } else if (part.Position >= FSet.DataParts) {
-            TRecoveryHeader header = FSet;
-            header.Index = part.Position - FSet.DataParts;
-            const TRecoveryHeader::TBytes bytes = header.Encode();
-            stream.Write(bytes.data(), bytes.size());
-        }
-        targets.push_back({&stream, 0, ColumnLength(part.Position)});
+        hashes.push_back(std::make_unique<TSha256>());
+        const std::string framing = Framing(part.Position);
+        files.back()->Stream().Write(framing.data(), framing.size());
+        hashes.back()->Update(framing.data(), framing.size());
+        targets.push_back({&files.back()->Stream(), 0, ColumnLength(part.Position),
+                           FManifest != nullptr ? hashes.back().get() : nullptr});
     }
     std::uint8_t dataXor = 0;
     if (!RunCode(targets, dataXor)) {
@@ -187,9 +185,14 @@ bool TRecoveryRepair::DoRebuild() {
     }
     const auto last = std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position);
     if (last != FLost.end()) {
-        files[static_cast<std::size_t>(last - FLost.begin())]->Stream().Write(&dataXor, 1);
+        const auto at = static_cast<std::size_t>(last - FLost.begin());
+        files[at]->Stream().Write(&dataXor, 1);
+        hashes[at]->Update(&dataXor, 1);
     } else {
         CheckSetChecksum(dataXor);
+    }
+    for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
+        CheckRebuiltHash(files[i]->Target(), *hashes[i]);
     }
     for (const auto& file : files) {
         file->Commit();
@@ -198,6 +201,19 @@ bool TRecoveryRepair::DoRebuild() {
         }
     }
     return true;
+}
+
+std::string TRecoveryRepair::Framing(int Position) const {
+    if (Position == 0) {
+        return std::string(1, static_cast<char>(FSet.DataParts));
+    }
+    if (Position < FSet.DataParts) {
+        return {};
+    }
+    TRecoveryHeader header = FSet;
+    header.Index = Position - FSet.DataParts;
+    const TRecoveryHeader::TBytes bytes = header.Encode();
+    return {bytes.begin(), bytes.end()};
 }
 
 bool TRecoveryRepair::RebuildInto(int Position, TFileStream& Out, std::uint8_t& CheckSum) {
@@ -268,6 +284,34 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
                "Teilesatzes; nichts wurde ersetzt.",
                "The rebuilt data do not give the part set's checksum; nothing was "
                "replaced."));
+    }
+}
+
+void TRecoveryRepair::CheckAgainst(const TManifest& Manifest) {
+    FManifest = &Manifest;
+    std::vector<int> positions;
+    std::vector<std::string> paths;
+    for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+        if (std::ranges::find(FLost, position, &TLostPart::Position) == FLost.end()) {
+            positions.push_back(position);
+            paths.push_back(PartPath(position));
+        }
+    }
+    const std::vector<std::string> hashes = Localized(FLanguage, [&] { return HashFiles(paths); });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (Manifest.Find(ExtractFileName(paths[i])) != hashes[i]) {
+            MarkDamaged(positions[i], HashMismatchText(FLanguage));
+        }
+    }
+}
+
+void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, TSha256& Hash) const {
+    if (FManifest->Find(ExtractFileName(Path)) != Hash.Final()) {
+        throw Exception(Tr("Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
+                           "wurde ersetzt: \n",
+                           "The rebuilt part does not match the checksum file; nothing was "
+                           "replaced: \n") +
+                        Path);
     }
 }
 

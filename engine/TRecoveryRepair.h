@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/FileSplitter.h"
+#include "engine/TManifest.h"
 #include "engine/TRecoveryHeader.h"
 #include "engine/TRecoveryStripes.h"
 
@@ -33,6 +34,10 @@ class TRecoveryRepair {
     void Examine(int RecoveryParts = 0);
     // Counts a part as damaged for a reason found elsewhere.
     void MarkDamaged(int Position, const std::string& Reason);
+    // Hashes every part that is there and counts each that differs from its line of the
+    // manifest as damaged. The parts rebuilt afterwards must match their lines too before
+    // they replace anything; Manifest must live as long.
+    void CheckAgainst(const TManifest& Manifest);
 
     const TRecoveryHeader& Set() const { return FSet; }
     const std::vector<TLostPart>& Lost() const { return FLost; }
@@ -75,9 +80,12 @@ class TRecoveryRepair {
     std::int64_t ColumnStart(int Position) const;
     std::int64_t ColumnLength(int Position) const;
     bool DoRebuild();
+    // What stands in front of the code's column in the file of Position.
+    std::string Framing(int Position) const;
     // Runs the code that rebuilds every lost part, one target for each in order.
     bool RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor);
     void CheckSetChecksum(std::uint8_t DataXor) const;
+    void CheckRebuiltHash(const std::string& Path, TSha256& Hash) const;
     void AddLost(int Position, std::string Reason);
     const char* Tr(const char* German, const char* English) const;
 
@@ -86,6 +94,7 @@ class TRecoveryRepair {
     TSplitLanguage FLanguage;
     TRecoveryHeader FSet;
     std::vector<TLostPart> FLost;
+    const TManifest* FManifest = nullptr;
 };
 
 }  // namespace quarzel

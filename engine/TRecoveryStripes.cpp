@@ -81,8 +81,13 @@ void TRecoveryStripes::ReadStripe(const std::vector<TStripeColumn>& Sources, std
 void TRecoveryStripes::WriteStripe(const std::vector<TStripeColumn>& Targets, std::int64_t Offset,
                                    std::size_t Count) {
     for (std::size_t i = 0; i < Targets.size(); ++i) {
-        if (Targets[i].Stream != nullptr) {
-            Targets[i].Stream->Write(FLostColumns[i], Inside(Targets[i].Length, Offset, Count));
+        const TStripeColumn& target = Targets[i];
+        const std::size_t inside = Inside(target.Length, Offset, Count);
+        if (target.Stream != nullptr) {
+            target.Stream->Write(FLostColumns[i], inside);
+        }
+        if (target.Hash != nullptr) {
+            target.Hash->Update(FLostColumns[i], inside);
         }
     }
 }

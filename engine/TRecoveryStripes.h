@@ -8,6 +8,7 @@
 #include "engine/SplitLanguage.h"
 #include "engine/TRecoveryCode.h"
 #include "platform/TFileStream.h"
+#include "platform/TSha256.h"
 
 namespace quarzel {
 
@@ -17,6 +18,8 @@ struct TStripeColumn {
     TFileStream* Stream = nullptr;
     std::int64_t Start = 0;
     std::int64_t Length = 0;
+    // Fed with what is written to a target, where given.
+    TSha256* Hash = nullptr;
 };
 
 // Runs a recovery code over columns of CodeLength bytes in stripes: all source columns are

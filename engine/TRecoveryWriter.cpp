@@ -26,6 +26,7 @@ bool TRecoveryWriter::DoWrite(const std::string& Dir, const std::string& BaseNam
     const int k = FSet.DataParts;
     std::vector<int> lost;
     std::vector<std::unique_ptr<TReplacingFile>> files;
+    std::vector<std::unique_ptr<TSha256>> hashes;
     std::vector<TStripeColumn> targets;
     for (const int index : Indices) {
         const std::string name = RecoveryPartName(Dir, BaseName, index);
@@ -38,7 +39,9 @@ bool TRecoveryWriter::DoWrite(const std::string& Dir, const std::string& BaseNam
         header.Index = index;
         const TRecoveryHeader::TBytes bytes = header.Encode();
         files.back()->Stream().Write(bytes.data(), bytes.size());
-        targets.push_back({&files.back()->Stream(), 0, FSet.CodeLength()});
+        hashes.push_back(std::make_unique<TSha256>());
+        hashes.back()->Update(bytes.data(), bytes.size());
+        targets.push_back({&files.back()->Stream(), 0, FSet.CodeLength(), hashes.back().get()});
     }
     TFileStream source(FSource, fmOpenRead);
     const std::int64_t length = (k - 1) * FSet.SplitSize + FSet.LastLength;
@@ -61,8 +64,10 @@ bool TRecoveryWriter::DoWrite(const std::string& Dir, const std::string& BaseNam
     if (stripes.DataXor() != CheckSum) {
         RaiseSourceChanged(FSource, FLanguage);
     }
-    for (const auto& file : files) {
-        file->Commit();
+    FHashes.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i]->Commit();
+        FHashes.push_back(hashes[i]->Final());
     }
     return true;
 }

@@ -22,6 +22,9 @@ class TRecoveryWriter {
     bool Write(const std::string& Dir, const std::string& BaseName, const std::vector<int>& Indices,
                std::uint8_t CheckSum);
 
+    // The SHA-256 of each recovery part written by the last Write, in its order.
+    const std::vector<std::string>& Hashes() const { return FHashes; }
+
     TSplitPercentEvent OnProgress;
     TSplitFileExistsEvent OnFileExists;
 
@@ -32,6 +35,7 @@ class TRecoveryWriter {
     std::string FSource;
     TRecoveryHeader FSet;
     TSplitLanguage FLanguage;
+    std::vector<std::string> FHashes;
 };
 
 }  // namespace quarzel

@@ -126,11 +126,29 @@ TEST(TManifest, ChecksThatItsLinesAreTheSetsParts) {
          heading + "Line 1 names a file that does not belong to the part set: x.0001"},
         {A + "  x.001\n", 2, heading + "There is no line for: x.000"},
         {"", 1, heading + "There is no line for: x.000"},
+        {three + A + "  x.rec00\n" + A + "  x.rec01\n", 3, ""},
+        {three + A + "  x.rec01\n", 3,
+         heading + "Line 4 names a file that does not belong to the part set: x.rec01"},
     };
     for (const auto& c : cases) {
         const TManifest manifest = TManifest::Parse(c.Text, "/p/x.sha256", lanEN);
         const std::string error = Message([&] { manifest.CheckParts("x", c.Count); });
         EXPECT_EQ(error, c.Error.empty() ? "(no error)" : c.Error) << c.Text;
+    }
+}
+
+TEST(TManifest, CountsTheRecoveryPartsFromTheFirstOnWithoutAGap) {
+    const struct {
+        std::string Text;
+        int Count;
+    } cases[] = {
+        {A + "  x.000\n", 0},
+        {A + "  x.000\n" + A + "  x.rec00\n" + A + "  x.rec01\n", 2},
+        {A + "  x.rec00\n" + A + "  x.rec02\n" + A + "  y.rec01\n", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TManifest::Parse(c.Text, "/p/x.sha256", lanEN).RecoveryParts("x"), c.Count)
+            << c.Text;
     }
 }
 
