@@ -62,7 +62,7 @@ int TCliRunner::RunCommand() {
             return Restore();
         case TCommand::Repair:
             InstallStopHandler();
-            return TRepairCommand(Absolute(FOptions.Paths[0]), FLanguage).Run();
+            return TRepairCommand(Absolute(FOptions.Paths[0]), FLanguage, FOptions.Quiet).Run();
         default:
             return Check();
     }
@@ -87,10 +87,12 @@ int TCliRunner::Split() {
         return SplitPartBytes(No, Parts, sourceBytes);
     });
     AssignEvents(printer, FSplitter.DestDir());
-    if (!FSplitter.Split() || (FOptions.RecoveryParts > 0 &&
-                               !TSplitRecovery(FSplitter, Absolute(FOptions.Paths[0]), sourceBytes,
-                                               FOptions.RecoveryParts, FLanguage)
-                                    .Write(printer))) {
+    if (FOptions.RecoveryParts == 0) {
+        return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
+    }
+    TSplitRecovery recovery(FSplitter, Absolute(FOptions.Paths[0]), sourceBytes,
+                            FOptions.RecoveryParts, FLanguage);
+    if (!recovery.Start() || !FSplitter.Split() || !recovery.Finish(printer)) {
         return Stopped(printer, SplitBreakText(FLanguage));
     }
     return exSuccess;

@@ -15,8 +15,11 @@
 
 namespace quarzel::cli {
 
-TRepairCommand::TRepairCommand(const std::string& Original, TSplitLanguage Language)
-    : FDir(ExtractFileDir(Original)), FBaseName(ExtractFileName(Original)), FLanguage(Language) {}
+TRepairCommand::TRepairCommand(const std::string& Original, TSplitLanguage Language, bool Quiet)
+    : FDir(ExtractFileDir(Original)),
+      FBaseName(ExtractFileName(Original)),
+      FLanguage(Language),
+      FQuiet(Quiet) {}
 
 int TRepairCommand::Run() {
     const std::string original = JoinPath(FDir, FBaseName);
@@ -46,14 +49,18 @@ int TRepairCommand::Run() {
     }
     repair.OnProgress = [](int, bool& Abort) { Abort = StopRequested(); };
     repair.OnRebuilt = [this](const std::string& Path) {
-        std::cout << RebuiltPartText(FLanguage) << Path << std::endl;
+        if (!FQuiet) {
+            std::cout << RebuiltPartText(FLanguage) << Path << std::endl;
+        }
     };
     if (!repair.Rebuild()) {
         WriteText(STDERR_FILENO, Tr("Manueller Abbruch.\nEs wurde nichts ersetzt.\n",
                                     "User break.\nNothing was replaced.\n"));
         return exStopped;
     }
-    std::cout << Tr("Der Teilesatz ist vollständig.", "The part set is whole.") << '\n';
+    if (!FQuiet) {
+        std::cout << Tr("Der Teilesatz ist vollständig.", "The part set is whole.") << '\n';
+    }
     return exSuccess;
 }
 

@@ -11,7 +11,8 @@ namespace quarzel::cli {
 class TRepairCommand {
   public:
     // Original: the path of the original file (or of its part 000).
-    TRepairCommand(const std::string& Original, TSplitLanguage Language);
+    // Quiet: nothing but errors.
+    TRepairCommand(const std::string& Original, TSplitLanguage Language, bool Quiet);
     // The exit status.
     int Run();
 
@@ -21,6 +22,7 @@ class TRepairCommand {
     std::string FDir;
     std::string FBaseName;
     TSplitLanguage FLanguage;
+    bool FQuiet;
 };
 
 }  // namespace quarzel::cli

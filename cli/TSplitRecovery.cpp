@@ -15,49 +15,80 @@ TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Sourc
                                      Splitter.SplitSize(), SourceBytes)),
       FWriter(Source, FSet, Language) {
     FWriter.OnFileExists = Splitter.OnFileExists;
+    for (int index = 0; index < RecoveryParts; ++index) {
+        FIndices.push_back(index);
+    }
 }
 
-bool TSplitRecovery::Write(TProgressPrinter& Printer) {
+TSplitRecovery::~TSplitRecovery() {
+    FStop = true;
+}
+
+bool TSplitRecovery::Start() {
+    if (FSplitter.DiskRequest()) {
+        return true;
+    }
+    const int positions = FSet.DataParts + FSet.RecoveryParts;
+    if (!FSplitter.WaitForMediumOf(FSet.DataParts, positions, PartPath(0),
+                                   FSet.FileSize() * FSet.RecoveryParts) ||
+        !FWriter.Prepare(FSplitter.DestDir(), FSplitter.BaseName(), FIndices)) {
+        return false;
+    }
+    FWriter.OnProgress = [](int, bool& Abort) { Abort = StopRequested(); };
+    // The pass reads what the split reads, on the other core.
+    FPass = std::jthread([this] {
+        try {
+            FEncoded = FWriter.Encode(FStop);
+        } catch (...) {
+            FFailure = std::current_exception();
+        }
+    });
+    return true;
+}
+
+bool TSplitRecovery::Finish(TProgressPrinter& Printer) {
+    if (FSplitter.DiskRequest()) {
+        return WriteOnMedia(Printer);
+    }
+    FPass.join();
+    if (FFailure) {
+        std::rethrow_exception(FFailure);
+    }
+    if (!FEncoded) {
+        return false;
+    }
+    FWriter.Commit(FSplitter.CheckSum());
+    Done(FIndices, Printer);
+    AddToManifest();
+    return true;
+}
+
+bool TSplitRecovery::WriteOnMedia(TProgressPrinter& Printer) {
     FWriter.OnProgress = [&Printer](int percent, bool& Abort) {
         Printer.Recovery(percent);
         Abort = StopRequested();
     };
-    std::vector<int> all;
-    for (int index = 0; index < FSet.RecoveryParts; ++index) {
-        all.push_back(index);
-    }
-    const bool written = [&] {
-        if (!FSplitter.DiskRequest()) {
-            return WriteParts(all, FSet.FileSize() * FSet.RecoveryParts, Printer);
+    const int positions = FSet.DataParts + FSet.RecoveryParts;
+    // One pass for each medium: a medium taken out cannot be written later.
+    for (const int index : FIndices) {
+        if (!FSplitter.WaitForMediumOf(FSet.DataParts + index, positions, PartPath(index),
+                                       FSet.FileSize()) ||
+            !FWriter.Write(FSplitter.DestDir(), FSplitter.BaseName(), {index},
+                           FSplitter.CheckSum())) {
+            return false;
         }
-        // One pass for each medium: a medium taken out cannot be written later.
-        for (const int index : all) {
-            if (!WriteParts({index}, FSet.FileSize(), Printer)) {
-                return false;
-            }
-        }
-        return true;
-    }();
-    if (written) {
-        AddToManifest();
+        Done({index}, Printer);
     }
-    return written;
+    AddToManifest();
+    return true;
 }
 
-bool TSplitRecovery::WriteParts(const std::vector<int>& Indices, std::int64_t Required,
-                                TProgressPrinter& Printer) {
-    const int first = FSet.DataParts + Indices.front();
-    if (!FSplitter.WaitForMediumOf(first, FSet.DataParts + FSet.RecoveryParts,
-                                   PartPath(Indices.front()), Required) ||
-        !FWriter.Write(FSplitter.DestDir(), FSplitter.BaseName(), Indices, FSplitter.CheckSum())) {
-        return false;
-    }
+void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Printer) {
     Printer.EndLine();
     for (const int index : Indices) {
         Printer.RecoveryPartDone(index, FSet.RecoveryParts, PartPath(index));
     }
     FHashes.insert(FHashes.end(), FWriter.Hashes().begin(), FWriter.Hashes().end());
-    return true;
 }
 
 void TSplitRecovery::AddToManifest() const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/TProgressPrinter.h"
@@ -10,27 +13,37 @@
 
 namespace quarzel::cli {
 
-// Writes the recovery parts after a split: all in one pass beside the parts, or with a disk
-// request each on a medium asked for as for a part; then adds their lines to the set's
-// manifest where one lies beside them.
+// Writes the recovery parts of a split. Without a disk request they are computed on a
+// thread of their own while the split runs and put in place after its last part; with one,
+// each goes on a medium asked for as for a part, after the split. Their lines then join the
+// set's manifest where one lies beside them.
 class TSplitRecovery {
   public:
     TSplitRecovery(TFileSplitter& Splitter, const std::string& Source, std::int64_t SourceBytes,
                    int RecoveryParts, TSplitLanguage Language);
+    // Stops a pass still running; what it wrote goes away.
+    ~TSplitRecovery();
 
-    // False when stopped.
-    bool Write(TProgressPrinter& Printer);
+    // Before the split; false when stopped.
+    bool Start();
+    // After a split that ended well; false when stopped.
+    bool Finish(TProgressPrinter& Printer);
 
   private:
-    bool WriteParts(const std::vector<int>& Indices, std::int64_t Required,
-                    TProgressPrinter& Printer);
+    bool WriteOnMedia(TProgressPrinter& Printer);
+    void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
     void AddToManifest() const;
     std::string PartPath(int Index) const;
 
     TFileSplitter& FSplitter;
     TRecoveryHeader FSet;
     TRecoveryWriter FWriter;
+    std::vector<int> FIndices;
     std::vector<std::string> FHashes;
+    std::atomic<bool> FStop = false;
+    bool FEncoded = false;
+    std::exception_ptr FFailure;
+    std::jthread FPass;
 };
 
 }  // namespace quarzel::cli

@@ -1,14 +1,10 @@
 #include "TRecoveryWriter.h"
 
-#include <memory>
-
 #include "LocalizedErrors.h"
 #include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TRecoveryCode.h"
-#include "TRecoveryStripes.h"
 #include "platform/FileSystem.h"
-#include "platform/TReplacingFile.h"
 
 namespace quarzel {
 
@@ -18,58 +14,80 @@ TRecoveryWriter::TRecoveryWriter(std::string Source, const TRecoveryHeader& Set,
 
 bool TRecoveryWriter::Write(const std::string& Dir, const std::string& BaseName,
                             const std::vector<int>& Indices, std::uint8_t CheckSum) {
-    return Localized(FLanguage, [&] { return DoWrite(Dir, BaseName, Indices, CheckSum); });
+    const std::atomic<bool> never = false;
+    if (!Prepare(Dir, BaseName, Indices) || !Encode(never)) {
+        return false;
+    }
+    Commit(CheckSum);
+    return true;
 }
 
-bool TRecoveryWriter::DoWrite(const std::string& Dir, const std::string& BaseName,
-                              const std::vector<int>& Indices, std::uint8_t CheckSum) {
-    const int k = FSet.DataParts;
-    std::vector<int> lost;
-    std::vector<std::unique_ptr<TReplacingFile>> files;
-    std::vector<std::unique_ptr<TSha256>> hashes;
-    std::vector<TStripeColumn> targets;
-    for (const int index : Indices) {
-        const std::string name = RecoveryPartName(Dir, BaseName, index);
-        if (FileExists(name) && RaiseEvent(OnFileExists, name)) {
-            return false;
+bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseName,
+                              const std::vector<int>& Indices) {
+    return Localized(FLanguage, [&] {
+        FLost.clear();
+        FFiles.clear();
+        FPartHashes.clear();
+        FTargets.clear();
+        for (const int index : Indices) {
+            const std::string name = RecoveryPartName(Dir, BaseName, index);
+            if (FileExists(name) && RaiseEvent(OnFileExists, name)) {
+                return false;
+            }
+            FLost.push_back(FSet.DataParts + index);
+            FFiles.push_back(std::make_unique<TReplacingFile>(name));
+            TRecoveryHeader header = FSet;
+            header.Index = index;
+            const TRecoveryHeader::TBytes bytes = header.Encode();
+            FFiles.back()->Stream().Write(bytes.data(), bytes.size());
+            FPartHashes.push_back(std::make_unique<TSha256>());
+            FPartHashes.back()->Update(bytes.data(), bytes.size());
+            FTargets.push_back(
+                {&FFiles.back()->Stream(), 0, FSet.CodeLength(), FPartHashes.back().get()});
         }
-        lost.push_back(k + index);
-        files.push_back(std::make_unique<TReplacingFile>(name));
-        TRecoveryHeader header = FSet;
-        header.Index = index;
-        const TRecoveryHeader::TBytes bytes = header.Encode();
-        files.back()->Stream().Write(bytes.data(), bytes.size());
-        hashes.push_back(std::make_unique<TSha256>());
-        hashes.back()->Update(bytes.data(), bytes.size());
-        targets.push_back({&files.back()->Stream(), 0, FSet.CodeLength(), hashes.back().get()});
-    }
-    TFileStream source(FSource, fmOpenRead);
-    const std::int64_t length = (k - 1) * FSet.SplitSize + FSet.LastLength;
+        return true;
+    });
+}
+
+bool TRecoveryWriter::Encode(const std::atomic<bool>& Stop) {
+    return Localized(FLanguage, [&] { return DoEncode(Stop); });
+}
+
+bool TRecoveryWriter::DoEncode(const std::atomic<bool>& Stop) {
+    // The split beside this pass holds the source locked.
+    TFileStream source(FSource, fmShareDenyNone);
+    const std::int64_t length = (FSet.DataParts - 1) * FSet.SplitSize + FSet.LastLength;
     if (source.Size() != length) {
         RaiseSourceChanged(FSource, FLanguage);
     }
     std::vector<TStripeColumn> sources;
-    for (int no = 0; no < k; ++no) {
+    for (int no = 0; no < FSet.DataParts; ++no) {
         sources.push_back({&source, no * FSet.SplitSize, FSet.DataLength(no)});
     }
-    const TRecoveryCode code(k, FSet.RecoveryParts, lost);
+    const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, FLost);
     TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
-    if (!stripes.Run(sources, targets,
-                     [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+    if (!stripes.Run(sources, FTargets,
+                     [&](int percent) { return Stop || RaiseEvent(OnProgress, percent); })) {
         return false;
     }
     source.Close();
+    FDataXor = stripes.DataXor();
+    return !Stop;
+}
+
+void TRecoveryWriter::Commit(std::uint8_t CheckSum) {
     // The parts were cut from what the source held then; code from other bytes would
     // rebuild wrong parts.
-    if (stripes.DataXor() != CheckSum) {
+    if (FDataXor != CheckSum) {
         RaiseSourceChanged(FSource, FLanguage);
     }
-    FHashes.clear();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i]->Commit();
-        FHashes.push_back(hashes[i]->Final());
-    }
-    return true;
+    Localized(FLanguage, [&] {
+        FHashes.clear();
+        for (std::size_t i = 0; i < FFiles.size(); ++i) {
+            FFiles[i]->Commit();
+            FHashes.push_back(FPartHashes[i]->Final());
+        }
+    });
 }
 
 }  // namespace quarzel

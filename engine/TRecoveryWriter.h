@@ -1,40 +1,57 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/FileSplitter.h"
 #include "engine/TRecoveryHeader.h"
+#include "engine/TRecoveryStripes.h"
+#include "platform/TReplacingFile.h"
 
 namespace quarzel {
 
 // Writes recovery parts of a part set from the source file it was cut from: one more pass
 // over the source, reading every part's data at the same offset. A recovery part appears
-// only complete, and only when the source still gives the set's checksum.
+// only complete, and only when the source still gives the set's checksum. The pass may run
+// on a thread of its own beside the split; it reads the source without locking it.
 class TRecoveryWriter {
   public:
     // Set: the shape of the part set; its Index is not used.
     TRecoveryWriter(std::string Source, const TRecoveryHeader& Set, TSplitLanguage Language);
 
-    // The recovery parts Indices of the set BaseName into Dir, in one pass. CheckSum: the
-    // set's checksum byte. False when OnProgress or OnFileExists stopped it.
+    // Prepare, Encode and Commit in one; false when stopped.
     bool Write(const std::string& Dir, const std::string& BaseName, const std::vector<int>& Indices,
                std::uint8_t CheckSum);
 
-    // The SHA-256 of each recovery part written by the last Write, in its order.
+    // Starts the recovery parts Indices of the set BaseName in Dir, as temporary files; false
+    // when OnFileExists stopped it.
+    bool Prepare(const std::string& Dir, const std::string& BaseName,
+                 const std::vector<int>& Indices);
+    // The pass over the source; false when Stop was set or OnProgress stopped it.
+    bool Encode(const std::atomic<bool>& Stop);
+    // Puts the parts in place when the pass gave CheckSum, the set's checksum byte.
+    void Commit(std::uint8_t CheckSum);
+
+    // The SHA-256 of each recovery part put in place by the last Commit, in its order.
     const std::vector<std::string>& Hashes() const { return FHashes; }
 
     TSplitPercentEvent OnProgress;
     TSplitFileExistsEvent OnFileExists;
 
   private:
-    bool DoWrite(const std::string& Dir, const std::string& BaseName,
-                 const std::vector<int>& Indices, std::uint8_t CheckSum);
+    bool DoEncode(const std::atomic<bool>& Stop);
 
     std::string FSource;
     TRecoveryHeader FSet;
     TSplitLanguage FLanguage;
+    std::vector<int> FLost;
+    std::vector<std::unique_ptr<TReplacingFile>> FFiles;
+    std::vector<std::unique_ptr<TSha256>> FPartHashes;
+    std::vector<TStripeColumn> FTargets;
+    std::uint8_t FDataXor = 0;
     std::vector<std::string> FHashes;
 };
 

@@ -50,6 +50,7 @@ int TFileStream::OpenFlags() const {
     const int always = O_CLOEXEC | O_NONBLOCK;
     switch (FMode) {
         case fmOpenRead:
+        case fmShareDenyNone:
             return always | O_RDONLY;
         case fmOpenWrite:
             return always | O_WRONLY;
@@ -91,8 +92,10 @@ void TFileStream::CheckOpenFile(const std::vector<TFileIdentity>& Spare) {
     if (std::ranges::find(Spare, FIdentity) != Spare.end()) {
         throw ESameFileError(FFileName);
     }
-    if (const int refused = Reading() ? LockForReading(FHandle) : LockForWriting(FHandle)) {
-        RaiseOpenError(refused);
+    if ((FMode & fmShareDenyNone) == 0) {
+        if (const int refused = Reading() ? LockForReading(FHandle) : LockForWriting(FHandle)) {
+            RaiseOpenError(refused);
+        }
     }
     if (Reading() && info.st_size == 0) {
         ProbeEmptyFile();

@@ -14,6 +14,8 @@ enum TFileMode : unsigned {
     fmOpenWrite = 0x0001,
     fmCreate = 0xFF00,
     fmCreateNew = 0xFF04,
+    // fmOpenRead without the lock, for a second reader of a file inside this run.
+    fmShareDenyNone = 0x0040,
 };
 
 // Which file a name leads to, so that two names of one file are known as one.
@@ -61,7 +63,7 @@ class TFileStream {
   private:
     void Open(const std::vector<TFileIdentity>& Spare);
     int OpenFlags() const;
-    bool Reading() const { return FMode == fmOpenRead; }
+    bool Reading() const { return (FMode & ~fmShareDenyNone) == fmOpenRead; }
     bool Creating() const { return FMode == fmCreate || FMode == fmCreateNew; }
     void RefuseSpecialName() const;
     void CheckOpenFile(const std::vector<TFileIdentity>& Spare);
