@@ -55,6 +55,17 @@ TEST(ParseCommandLine, OptionsStandAnywhereInEitherForm) {
     EXPECT_TRUE(options.Quiet && options.AskDisk && options.NoOverwrite);
 }
 
+TEST(ParseCommandLine, RecoveryPartsAndRepair) {
+    const TCliOptions split =
+        ParseCommandLine({"split", "a", "b", "--size", "1", "--recovery", "99"});
+    EXPECT_EQ(split.Error, TUsageError::None) << split.ErrorDetail;
+    EXPECT_EQ(split.RecoveryParts, 99);
+    const TCliOptions repair = ParseCommandLine({"repair", "a", "-q", "--lang", "de"});
+    EXPECT_EQ(repair.Error, TUsageError::None) << repair.ErrorDetail;
+    EXPECT_EQ(repair.Command, TCommand::Repair);
+    EXPECT_EQ(repair.Paths, std::vector<std::string>{"a"});
+}
+
 TEST(ParseCommandLine, DoubleDashEndsTheOptions) {
     const TCliOptions options = ParseCommandLine({"restore", "--", "-q", "--size"});
     EXPECT_EQ(options.Error, TUsageError::None) << options.ErrorDetail;
@@ -84,6 +95,11 @@ TEST(ParseCommandLine, FaultsAndTheFirstOneWins) {
         {{"restore", "a", "b", "--size", "1"}, TUsageError::OptionNotAllowed, "--size"},
         {{"split", "a", "b"}, TUsageError::MissingSize, "--size"},
         {{"split", "a", "b", "--size", "0", "--bad"}, TUsageError::BadSize, "0"},
+        {{"split", "a", "b", "--size", "1", "--recovery", "0"}, TUsageError::BadRecovery, "0"},
+        {{"split", "a", "b", "--size", "1", "--recovery=2x"}, TUsageError::BadRecovery, "2x"},
+        {{"restore", "a", "b", "--recovery", "2"}, TUsageError::OptionNotAllowed, "--recovery"},
+        {{"repair", "a", "--ask-disk"}, TUsageError::OptionNotAllowed, "--ask-disk"},
+        {{"repair"}, TUsageError::MissingArgument, "ORIGINAL"},
     };
     for (const auto& c : cases) {
         const TCliOptions options = ParseCommandLine(c.Args);

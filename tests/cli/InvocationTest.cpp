@@ -6,6 +6,10 @@
 
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
+#include "engine/TManifest.h"
+#include "engine/TRecoveryWriter.h"
+#include "platform/FileHashes.h"
+#include "support/Shell.h"
 #include "support/TTmpfs.h"
 #include "support/TestFiles.h"
 
@@ -55,6 +59,22 @@ void MakePartSet(const std::string& Dir) {
 void ExpectSplitOf(const std::string& Dir) {
     EXPECT_EQ(ReadFile(Dir + "/out/src.bin.000").size(), 4097u);
     EXPECT_EQ(ReadFile(Dir + "/out/src.bin.002").size(), 1809u);
+}
+
+// Recovery parts src.bin.rec00 and .rec01 beside the part set in parts/, and the manifest
+// of all five parts.
+void AddRecovery(const std::string& Dir) {
+    TRecoveryWriter writer(Dir + "/src.bin", TRecoveryHeader::ForSplit(3, 2, 4096, 10000), lanEN);
+    ASSERT_TRUE(writer.Write(Dir + "/parts", "src.bin", {0, 1}, Xor(Source)));
+    TManifest manifest;
+    for (const std::string ending : {"000", "001", "002", "rec00", "rec01"}) {
+        manifest.Add("src.bin." + ending, HashFiles({Dir + "/parts/src.bin." + ending})[0]);
+    }
+    manifest.Save(Dir + "/parts/src.bin.sha256");
+}
+
+void ExpectWholeSet(const std::string& Dir) {
+    EXPECT_EQ(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet src.bin.sha256").Status, 0);
 }
 
 void FlipLastByte(const std::string& Path) {
@@ -289,6 +309,111 @@ const TInvocation Invocations[] = {
      {},
      {},
      [](const std::string& Dir) { WriteFile(Dir + "/parts/src.bin.000", {}); }},
+    {"split, recovery parts after the last part",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "2", English},
+     0,
+     "",
+     Lines + "recovery part 1/2 done: @/out/src.bin.rec00\n"
+             "recovery part 2/2 done: @/out/src.bin.rec01\n",
+     {},
+     {},
+     {},
+     [](const std::string& Dir) {
+         ExpectSplitOf(Dir);
+         EXPECT_EQ(ReadFile(Dir + "/out/src.bin.rec01").size(), 32u + 4096u);
+     }},
+    {"split, recovery lines join the manifest",
+     {"split", "@/src.bin", "@/parts", "--size", "4K", "--recovery=2", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         RunShell("cd " + Dir + "/parts && sha256sum src.bin.00? > src.bin.sha256");
+     },
+     [](const std::string& Dir) {
+         EXPECT_NE(ReadText(Dir + "/parts/src.bin.sha256").find("  src.bin.rec01\n"),
+                   std::string::npos);
+         ExpectWholeSet(Dir);
+     }},
+    {"split, 100 recovery parts",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "100", English},
+     2,
+     "",
+     std::nullopt,
+     {"Invalid number of recovery parts (1 to 99): 100\n"}},
+    {"split, more than 256 parts and recovery parts",
+     {"split", "@/src.bin", "@/out", "--size", "40B", "--recovery", "7", English},
+     2,
+     "",
+     std::nullopt,
+     {"More than 256 parts and recovery parts: 250 + 7\n\nUsage:\n"},
+     {},
+     {},
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore rebuilds a missing part",
+     {"restore", "@/parts/src.bin", "@/out", English},
+     0,
+     "",
+     "part 1/3 done: @/parts/src.bin.000\n[Error] File not exists:\n\n@/parts/src.bin.001\n"
+     "Rebuilt: @/parts/src.bin.001\npart 2/3 done: @/parts/src.bin.001\n"
+     "part 3/3 done: @/parts/src.bin.002\nProof checksum ... Ok.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) {
+         EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source);
+         EXPECT_FALSE(Exists(Dir + "/parts/src.bin.001"));
+     }},
+    {"repair without a manifest",
+     {"repair", "@/parts/src.bin", English},
+     1,
+     "",
+     "The checksum file is missing: \n@/parts/src.bin.sha256\n"},
+    {"repair, the first part and a recovery part lost",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.000\nRebuilt: @/parts/src.bin.rec01\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         fs::remove(Dir + "/parts/src.bin.000");
+         FlipLastByte(Dir + "/parts/src.bin.rec01");
+     },
+     ExpectWholeSet},
+    {"repair, a changed byte in the last part",
+     {"repair", "@/parts/src.bin", "--lang", "de"},
+     0,
+     "Wiederhergestellt: @/parts/src.bin.002\nDer Teilesatz ist vollständig.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         FlipLastByte(Dir + "/parts/src.bin.002");
+     },
+     ExpectWholeSet},
+    {"repair, three lost of two recovery parts",
+     {"repair", "@/parts/src.bin", English},
+     4,
+     "",
+     "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+     "recovery parts, the set has 2.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         fs::remove(Dir + "/parts/src.bin.000");
+         fs::remove(Dir + "/parts/src.bin.rec00");
+         FlipLastByte(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/parts/src.bin.000")); }},
     {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
     {"check, complete in German",
      {"check", "@/parts/src.bin", "--lang", "de"},
