@@ -67,7 +67,7 @@ const char* HashMismatchText(TSplitLanguage Language) {
 }
 
 const char* RebuiltPartText(TSplitLanguage Language) {
-    return Tr(Language, "Wiederhergestellt: ", "Rebuilt: ");
+    return Tr(Language, "Erneuert: ", "Rebuilt: ");
 }
 
 }  // namespace quarzel

@@ -363,12 +363,20 @@ void TForm1::Run() {
 
 void TForm1::Restore() {
     const std::string userBreak = RestoreBreakText(Splitter.Language());
+    const std::string source = SourceE->text().toStdString();
+    FRecovery = std::make_unique<TRecoveryRepair>(ExtractFileDir(source), ExtractFileName(source),
+                                                  Splitter.Language());
+    FRebuilt.clear();
+    FRecovery->OnRebuilt = [this](const std::string& Path) {
+        FRebuilt += std::string(" ") + RebuiltPartText(Splitter.Language()) + ExtractFileName(Path);
+    };
+    Splitter.SetRecovery(FRecovery.get());
     if (!Splitter.Unsplit()) {
         throw Exception(userBreak);
     }
     FileL->setText("Checksumme prüfen ...");
     if (Splitter.SumCheck()) {
-        FileL->setText(ChecksumOkText(Splitter.Language()));
+        FileL->setText(QString::fromStdString(ChecksumOkText(Splitter.Language()) + FRebuilt));
         return;
     }
     FileL->setText(Tr("Checksumme prüfen ... Fehler!", "Proof checksum ... Error!"));
@@ -413,7 +421,8 @@ void TForm1::SplitterMissingFile(int, const std::string& filename, bool& Abort) 
     if (Application->MessageBox(text, Text("Fehler", "Error"), MB_YESNO | MB_ICONQUESTION) ==
         IDNO) {
         Abort = true;
-        FStop = true;
+        // With recovery parts beside the set the engine goes on and rebuilds the part.
+        FStop = Splitter.Recovery() == nullptr || !Splitter.Recovery()->Present();
     }
 }
 

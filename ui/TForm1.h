@@ -2,10 +2,12 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/FileSplitter.h"
+#include "engine/TRecoveryRepair.h"
 #include "ui/TOpenDialog.h"
 
 class QCheckBox;
@@ -119,6 +121,10 @@ class TForm1 : public QWidget {
     bool FRunning = false;
     bool FStop = false;
     bool FClosePending = false;
+    // Rebuilds a missing part of a restore from recovery parts beside the parts.
+    std::unique_ptr<TRecoveryRepair> FRecovery;
+    // The file names of the parts it rebuilt in this run.
+    std::string FRebuilt;
 };
 
 }  // namespace quarzel

@@ -390,7 +390,7 @@ const TInvocation Invocations[] = {
     {"repair, a changed byte in the last part",
      {"repair", "@/parts/src.bin", "--lang", "de"},
      0,
-     "Wiederhergestellt: @/parts/src.bin.002\nDer Teilesatz ist vollständig.\n",
+     "Erneuert: @/parts/src.bin.002\nDer Teilesatz ist vollständig.\n",
      "",
      {},
      {},

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "UiSupport.h"
+#include "engine/TRecoveryWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/TScriptedApplication.h"
 #include "ui/FileNames.h"
@@ -86,6 +87,7 @@ class RunTest : public QObject {
     void stopDuringTheChecksumPassIsAUserBreak();
     void cancelledDiskRequestIsAUserBreak();
     void overwriteWarningTickedDuringARun();
+    void restoreRebuildsAMissingPartFromRecoveryParts();
 
   private:
     // Source of three parts of three 4096-byte blocks each at the size "12".
@@ -188,6 +190,27 @@ void RunTest::restoreEndsWithOkOrTheChecksumReport() {
              Dir->filePath("restored/" + kept[0]).toStdString(),
          "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
+}
+
+void RunTest::restoreRebuildsAMissingPartFromRecoveryParts() {
+    PrepareSplit();
+    PrepareRestore();
+    TRecoveryWriter writer(Dir->filePath("data.bin").toStdString(),
+                           TRecoveryHeader::ForSplit(3, 1, 12288, 3 * 12288), lanDE);
+    QVERIFY(writer.Write(Dir->filePath("parts").toStdString(), "data.bin", {0},
+                         Form->Splitter.CheckSum()));
+    QVERIFY(QFile::remove(Part(1)));
+    App->Answer(IDNO);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {
+        {"Datei nicht gefunden:\n" + Part(1).toStdString() + "\n\nNochmal versuchen?", "Fehler",
+         MB_YESNO | MB_ICONQUESTION}};
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Ok. Erneuert: data.bin.001"));
+    QVERIFY(Form->FileL->fontMetrics().horizontalAdvance(Form->FileL->text()) <=
+            Form->FileL->width());
+    QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+    QVERIFY(!QFile::exists(Part(1)));
 }
 
 void RunTest::invalidSizeStopsBeforeTheEngine_data() {
