@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
@@ -309,6 +310,35 @@ const TInvocation Invocations[] = {
      {},
      {},
      [](const std::string& Dir) { WriteFile(Dir + "/parts/src.bin.000", {}); }},
+    {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
+    {"check, complete in German",
+     {"check", "@/parts/src.bin", "--lang", "de"},
+     0,
+     "Alle Dateien vorhanden.\n",
+     ""},
+    {"check, parts missing",
+     {"check", "@/parts/src.bin", English},
+     5,
+     "Following files not found:\n\n@/parts/src.bin.001\n@/parts/src.bin.002\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::remove(Dir + "/parts/src.bin.001");
+         fs::remove(Dir + "/parts/src.bin.002");
+     }},
+    {"check, part 000 missing",
+     {"check", "@/parts/src.bin", "--lang", "de"},
+     5,
+     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.000\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.000"); }},
+};
+
+// The same for recovery parts: split --recovery, repair and a restore that rebuilds.
+const TInvocation RecoveryInvocations[] = {
     {"split, recovery parts after the last part",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "2", English},
      0,
@@ -414,35 +444,11 @@ const TInvocation Invocations[] = {
          FlipLastByte(Dir + "/parts/src.bin.001");
      },
      [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/parts/src.bin.000")); }},
-    {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
-    {"check, complete in German",
-     {"check", "@/parts/src.bin", "--lang", "de"},
-     0,
-     "Alle Dateien vorhanden.\n",
-     ""},
-    {"check, parts missing",
-     {"check", "@/parts/src.bin", English},
-     5,
-     "Following files not found:\n\n@/parts/src.bin.001\n@/parts/src.bin.002\n",
-     "",
-     {},
-     {},
-     [](const std::string& Dir) {
-         fs::remove(Dir + "/parts/src.bin.001");
-         fs::remove(Dir + "/parts/src.bin.002");
-     }},
-    {"check, part 000 missing",
-     {"check", "@/parts/src.bin", "--lang", "de"},
-     5,
-     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.000\n",
-     "",
-     {},
-     {},
-     [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.000"); }},
 };
 
-TEST(QuarzelCli, Invocations) {
-    for (const TInvocation& invocation : Invocations) {
+// Runs each invocation in a fresh directory and checks what it gave.
+void RunAll(std::span<const TInvocation> Table) {
+    for (const TInvocation& invocation : Table) {
         SCOPED_TRACE(invocation.Name);
         const TTempDir dir;
         WriteFile(dir / "src.bin", Source);
@@ -473,6 +479,14 @@ TEST(QuarzelCli, Invocations) {
             invocation.Verify(dir.Path());
         }
     }
+}
+
+TEST(QuarzelCli, Invocations) {
+    RunAll(Invocations);
+}
+
+TEST(QuarzelCli, RecoveryInvocations) {
+    RunAll(RecoveryInvocations);
 }
 
 TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
