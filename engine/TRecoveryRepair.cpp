@@ -16,6 +16,19 @@
 
 namespace quarzel {
 
+namespace {
+
+// The count byte at the start of part 000; nothing for an empty file.
+std::optional<int> CountByte(const std::string& FirstPart) {
+    TFileStream part(FirstPart, fmOpenRead);
+    unsigned char count = 0;
+    const std::size_t read = part.Read(&count, 1);
+    part.Close();
+    return read == 1 ? std::optional<int>(count) : std::nullopt;
+}
+
+}  // namespace
+
 TRecoveryRepair::TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language)
     : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FLanguage(Language) {}
 
@@ -84,18 +97,15 @@ bool TRecoveryRepair::ShapeFromDataParts(int RecoveryParts) {
     if (RecoveryParts == 0 || !FileExists(first)) {
         return false;
     }
-    TFileStream part(first, fmOpenRead);
-    unsigned char count = 0;
-    const std::size_t read = part.Read(&count, 1);
-    part.Close();
     // A set of one part does not tell its split size.
-    const std::string last = DataPartName(FDir, FBaseName, count - 1);
-    if (read != 1 || count < 2 || !FileExists(last)) {
+    const int count = CountByte(first).value_or(0);
+    if (count < 2 || !FileExists(DataPartName(FDir, FBaseName, count - 1))) {
         return false;
     }
     const std::int64_t splitSize = FindEntry(first)->Size - 1;
-    const std::int64_t length = (count - 1) * splitSize + FindEntry(last)->Size - 1;
-    FSet = TRecoveryHeader::ForSplit(count, RecoveryParts, splitSize, length);
+    const std::int64_t lastLength = FindEntry(DataPartName(FDir, FBaseName, count - 1))->Size - 1;
+    FSet = TRecoveryHeader::ForSplit(count, RecoveryParts, splitSize,
+                                     (count - 1) * splitSize + lastLength);
     return FSet.Consistent();
 }
 
@@ -105,14 +115,8 @@ void TRecoveryRepair::ExamineDataPart(int No) {
         AddLost(No, "");
     } else if (FindEntry(path)->Size != PartFileSize(No)) {
         AddLost(No, Tr("Die Länge stimmt nicht.", "The length is wrong."));
-    } else if (No == 0) {
-        TFileStream part(path, fmOpenRead);
-        unsigned char count = 0;
-        const std::size_t read = part.Read(&count, 1);
-        part.Close();
-        if (read != 1 || count != FSet.DataParts) {
-            AddLost(No, Tr("Die Anzahl der Teile stimmt nicht.", "The number of parts is wrong."));
-        }
+    } else if (No == 0 && CountByte(path) != FSet.DataParts) {
+        AddLost(No, Tr("Die Anzahl der Teile stimmt nicht.", "The number of parts is wrong."));
     }
 }
 
