@@ -25,7 +25,9 @@ TSplitRecovery::~TSplitRecovery() {
 }
 
 bool TSplitRecovery::Start() {
-    if (FSplitter.DiskRequest()) {
+    // A split that cannot begin says why itself; the parts are then written after it.
+    if (FSplitter.DiskRequest() || FSplitter.SplitCount() > 255 ||
+        !FSplitter.ExDirectory(FSplitter.DestDir())) {
         return true;
     }
     const int positions = FSet.DataParts + FSet.RecoveryParts;
@@ -47,7 +49,7 @@ bool TSplitRecovery::Start() {
 }
 
 bool TSplitRecovery::Finish(TProgressPrinter& Printer) {
-    if (FSplitter.DiskRequest()) {
+    if (!FPass.joinable()) {
         return WriteOnMedia(Printer);
     }
     FPass.join();

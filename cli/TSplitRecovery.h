@@ -15,8 +15,8 @@ namespace quarzel::cli {
 
 // Writes the recovery parts of a split. Without a disk request they are computed on a
 // thread of their own while the split runs and put in place after its last part; with one,
-// each goes on a medium asked for as for a part, after the split. Their lines then join the
-// set's manifest where one lies beside them.
+// each goes on a medium asked for as for a part, after the split, in a pass of its own. Their
+// lines then join the set's manifest where one lies beside them.
 class TSplitRecovery {
   public:
     TSplitRecovery(TFileSplitter& Splitter, const std::string& Source, std::int64_t SourceBytes,
@@ -30,6 +30,7 @@ class TSplitRecovery {
     bool Finish(TProgressPrinter& Printer);
 
   private:
+    // Each recovery part in a pass of its own after the split.
     bool WriteOnMedia(TProgressPrinter& Printer);
     void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
     void AddToManifest() const;

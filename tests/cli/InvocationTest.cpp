@@ -367,6 +367,11 @@ const TInvocation RecoveryInvocations[] = {
                    std::string::npos);
          ExpectWholeSet(Dir);
      }},
+    {"split with recovery parts, destination missing",
+     {"split", "@/src.bin", "@/nowhere", "--size", "4K", "--recovery", "1", English},
+     1,
+     "",
+     "The destination directory not exists: \n@/nowhere\n"},
     {"split, 100 recovery parts",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "100", English},
      2,

@@ -356,6 +356,19 @@ TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
     }
 }
 
+TEST_F(TRecovery, ARecoveryPartAsksForItsMediumAsAPartDoes) {
+    const std::string path = DestDir + "/data.bin.rec00";
+    Splitter.SetDiskRequest(true);
+    App.Answer(IDOK);
+    App.Answer(IDCANCEL);
+    EXPECT_TRUE(Splitter.WaitForMediumOf(3, 5, path, 100));
+    EXPECT_FALSE(Splitter.WaitForMediumOf(3, 5, path, 100));
+    EXPECT_TRUE(Splitter.Aborted());
+    const TScriptedApplication::TBox asked = {
+        "Bitte legen Sie den Datenträger 4 / 5 ein.\nDatei: " + path, "Bestätigung", MB_OKCANCEL};
+    EXPECT_EQ(App.Boxes(), (std::vector<TScriptedApplication::TBox>{asked, asked}));
+}
+
 TEST(TRecoveryStripes, OneStripeFitsSixteenMebibytes) {
     for (int columns = 1; columns <= 256; ++columns) {
         EXPECT_LE(TRecoveryStripes::Width(columns) * static_cast<std::size_t>(columns),
