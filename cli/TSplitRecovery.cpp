@@ -1,8 +1,11 @@
 #include "TSplitRecovery.h"
 
+#include <algorithm>
+
 #include "cli/StopSignal.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
+#include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -18,6 +21,7 @@ TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Sourc
     for (int index = 0; index < RecoveryParts; ++index) {
         FIndices.push_back(index);
     }
+    FHashes.resize(FIndices.size());
 }
 
 TSplitRecovery::~TSplitRecovery() {
@@ -87,16 +91,23 @@ bool TSplitRecovery::WriteOnMedia(TProgressPrinter& Printer) {
 
 void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Printer) {
     Printer.EndLine();
+    std::vector<std::string> paths;
     for (const int index : Indices) {
         Printer.RecoveryPartDone(index, FSet.RecoveryParts, PartPath(index));
+        paths.push_back(PartPath(index));
     }
-    FHashes.insert(FHashes.end(), FWriter.Hashes().begin(), FWriter.Hashes().end());
+    // Hashed while the medium that holds them is in.
+    if (FileExists(ManifestPath())) {
+        const std::vector<std::string> hashes = HashFiles(paths);
+        for (std::size_t i = 0; i < Indices.size(); ++i) {
+            FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
+        }
+    }
 }
 
 void TSplitRecovery::AddToManifest() const {
-    const std::string path =
-        JoinPath(FSplitter.DestDir(), TManifest::FileName(FSplitter.BaseName()));
-    if (!FileExists(path)) {
+    const std::string path = ManifestPath();
+    if (!FileExists(path) || std::ranges::count(FHashes, "") > 0) {
         return;
     }
     const TManifest old = TManifest::Load(path, FSplitter.Language());
@@ -108,10 +119,15 @@ void TSplitRecovery::AddToManifest() const {
             manifest.Add(entry.Name, entry.Hash);
         }
     }
-    for (std::size_t i = 0; i < FHashes.size(); ++i) {
-        manifest.Add(RecoveryPartFileName(FSplitter.BaseName(), static_cast<int>(i)), FHashes[i]);
+    for (const int index : FIndices) {
+        manifest.Add(RecoveryPartFileName(FSplitter.BaseName(), index),
+                     FHashes[static_cast<std::size_t>(index)]);
     }
     manifest.Save(path);
+}
+
+std::string TSplitRecovery::ManifestPath() const {
+    return JoinPath(FSplitter.DestDir(), TManifest::FileName(FSplitter.BaseName()));
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {

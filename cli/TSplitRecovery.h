@@ -34,12 +34,14 @@ class TSplitRecovery {
     bool WriteOnMedia(TProgressPrinter& Printer);
     void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
     void AddToManifest() const;
+    std::string ManifestPath() const;
     std::string PartPath(int Index) const;
 
     TFileSplitter& FSplitter;
     TRecoveryHeader FSet;
     TRecoveryWriter FWriter;
     std::vector<int> FIndices;
+    // Of each recovery part, where the set has a manifest.
     std::vector<std::string> FHashes;
     std::atomic<bool> FStop = false;
     bool FEncoded = false;

@@ -12,7 +12,7 @@
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "platform/TReplacingFile.h"
+#include "platform/TReplacementFile.h"
 
 namespace quarzel {
 
@@ -171,11 +171,11 @@ bool TRecoveryRepair::Rebuild() {
 }
 
 bool TRecoveryRepair::DoRebuild() {
-    std::vector<std::unique_ptr<TReplacingFile>> files;
+    std::vector<std::unique_ptr<TReplacementFile>> files;
     std::vector<std::unique_ptr<TSha256>> hashes;
     std::vector<TStripeColumn> targets;
     for (const TLostPart& part : FLost) {
-        files.push_back(std::make_unique<TReplacingFile>(part.Path));
+        files.push_back(std::make_unique<TReplacementFile>(part.Path));
         hashes.push_back(std::make_unique<TSha256>());
         const std::string framing = Framing(part.Position);
         files.back()->Stream().Write(framing.data(), framing.size());

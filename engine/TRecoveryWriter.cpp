@@ -27,7 +27,6 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
     return Localized(FLanguage, [&] {
         FLost.clear();
         FFiles.clear();
-        FPartHashes.clear();
         FTargets.clear();
         for (const int index : Indices) {
             const std::string name = RecoveryPartName(Dir, BaseName, index);
@@ -35,15 +34,12 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
                 return false;
             }
             FLost.push_back(FSet.DataParts + index);
-            FFiles.push_back(std::make_unique<TReplacingFile>(name));
+            FFiles.push_back(std::make_unique<TReplacementFile>(name));
             TRecoveryHeader header = FSet;
             header.Index = index;
             const TRecoveryHeader::TBytes bytes = header.Encode();
             FFiles.back()->Stream().Write(bytes.data(), bytes.size());
-            FPartHashes.push_back(std::make_unique<TSha256>());
-            FPartHashes.back()->Update(bytes.data(), bytes.size());
-            FTargets.push_back(
-                {&FFiles.back()->Stream(), 0, FSet.CodeLength(), FPartHashes.back().get()});
+            FTargets.push_back({&FFiles.back()->Stream(), 0, FSet.CodeLength()});
         }
         return true;
     });
@@ -82,10 +78,8 @@ void TRecoveryWriter::Commit(std::uint8_t CheckSum) {
         RaiseSourceChanged(FSource, FLanguage);
     }
     Localized(FLanguage, [&] {
-        FHashes.clear();
-        for (std::size_t i = 0; i < FFiles.size(); ++i) {
-            FFiles[i]->Commit();
-            FHashes.push_back(FPartHashes[i]->Final());
+        for (const auto& file : FFiles) {
+            file->Commit();
         }
     });
 }

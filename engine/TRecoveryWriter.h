@@ -9,7 +9,7 @@
 #include "engine/FileSplitter.h"
 #include "engine/TRecoveryHeader.h"
 #include "engine/TRecoveryStripes.h"
-#include "platform/TReplacingFile.h"
+#include "platform/TReplacementFile.h"
 
 namespace quarzel {
 
@@ -35,9 +35,6 @@ class TRecoveryWriter {
     // Puts the parts in place when the pass gave CheckSum, the set's checksum byte.
     void Commit(std::uint8_t CheckSum);
 
-    // The SHA-256 of each recovery part put in place by the last Commit, in its order.
-    const std::vector<std::string>& Hashes() const { return FHashes; }
-
     TSplitPercentEvent OnProgress;
     TSplitFileExistsEvent OnFileExists;
 
@@ -48,11 +45,9 @@ class TRecoveryWriter {
     TRecoveryHeader FSet;
     TSplitLanguage FLanguage;
     std::vector<int> FLost;
-    std::vector<std::unique_ptr<TReplacingFile>> FFiles;
-    std::vector<std::unique_ptr<TSha256>> FPartHashes;
+    std::vector<std::unique_ptr<TReplacementFile>> FFiles;
     std::vector<TStripeColumn> FTargets;
     std::uint8_t FDataXor = 0;
-    std::vector<std::string> FHashes;
 };
 
 }  // namespace quarzel
