@@ -11,8 +11,8 @@
 #include "cli/TRepairCommand.h"
 #include "cli/TSplitRecovery.h"
 #include "engine/PartNames.h"
-#include "platform/FileSystem.h"
 #include "engine/TRecoveryRepair.h"
+#include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
 
@@ -101,8 +101,10 @@ int TCliRunner::Split() {
 int TCliRunner::Restore() {
     Prepare(FOptions.Paths[0], FOptions.Paths[1]);
     const std::string partsDir = ExtractFileDir(Absolute(FOptions.Paths[0]));
-    // Nobody can bring a missing part: name every one before anything is written.
-    if (!FCanAsk && !FOptions.AskDisk) {
+    FRecovery = std::make_unique<TRecoveryRepair>(partsDir, FSplitter.BaseName(), FLanguage);
+    // Nobody can bring a missing part: name every one before anything is written, unless
+    // recovery parts can rebuild them.
+    if (!FCanAsk && !FOptions.AskDisk && !FRecovery->Present()) {
         if (const std::string missing = MissingParts(partsDir); !missing.empty()) {
             WriteText(STDERR_FILENO, MissingPartsText(FLanguage, missing));
             return exPartsMissing;
@@ -112,8 +114,9 @@ int TCliRunner::Restore() {
         Style(), FLanguage, RestoreTotalBytes(partsDir),
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
     AssignEvents(printer, partsDir);
-    FRecovery = std::make_unique<TRecoveryRepair>(partsDir, FSplitter.BaseName(), FLanguage);
     FRecovery->OnRebuilt = [this, &printer](const std::string& Path) {
+        // The part that nobody could bring is there now.
+        FUnanswered.clear();
         if (!FOptions.Quiet) {
             printer.EndLine();
             Report(RebuiltPartText(FLanguage) + Path);

@@ -391,7 +391,7 @@ const TInvocation RecoveryInvocations[] = {
      {"restore", "@/parts/src.bin", "@/out", English},
      0,
      "",
-     "part 1/3 done: @/parts/src.bin.000\n[Error] File not exists:\n\n@/parts/src.bin.001\n"
+     "part 1/3 done: @/parts/src.bin.000\n"
      "Rebuilt: @/parts/src.bin.001\npart 2/3 done: @/parts/src.bin.001\n"
      "part 3/3 done: @/parts/src.bin.002\nProof checksum ... Ok.\n",
      {},
@@ -404,6 +404,21 @@ const TInvocation RecoveryInvocations[] = {
          EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source);
          EXPECT_FALSE(Exists(Dir + "/parts/src.bin.001"));
      }},
+    {"restore, more parts missing than recovery parts",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     1,
+     "",
+     "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+     "recovery parts, the set has 2.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         for (const char* ending : {"000", "001", "002"}) {
+             fs::remove(Dir + "/parts/src.bin." + ending);
+         }
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
     {"repair without a manifest",
      {"repair", "@/parts/src.bin", English},
      1,
