@@ -5,6 +5,7 @@
 
 #include "SplitterFixture.h"
 #include "platform/FileSystem.h"
+#include "support/TTmpfs.h"
 
 namespace quarzel::test {
 namespace {
@@ -148,10 +149,17 @@ TEST_F(TProperties, FileSystemQueries) {
     EXPECT_FALSE(Splitter.IsDriveRemovable("/dev/shm"));
     EXPECT_EQ(Splitter.ProofDiskSpace("", INT64_MAX), 0);  // no root: never reported full
     EXPECT_EQ(Splitter.ProofDiskSpace(Dir / "x.000", 1), 0);
-    const std::int64_t free = *DiskFreeSpace(Dir.Path());
-    const std::int64_t missing = Splitter.ProofDiskSpace(Dir / "x.000", free + 5000);
-    EXPECT_GT(missing, 0);
-    EXPECT_LT(missing, 5000 + (1 << 20));  // other writers may move the free space a little
+}
+
+// On a disk of its own, so that no other writer moves the free space between the two looks.
+TEST_F(TProperties, ProofDiskSpaceCountsWhatIsMissing) {
+    const TTmpfs disk(Dir / "media", "1m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason();
+    const std::int64_t free = *DiskFreeSpace(disk.Path());
+    const std::string part = disk.Path() + "/x.000";
+    EXPECT_EQ(Splitter.ProofDiskSpace(part, free), 0);
+    EXPECT_EQ(Splitter.ProofDiskSpace(part, free + 5000), 5000);
 }
 
 TEST_F(TProperties, SizesBeyondTwoGiBFromASparseSource) {
