@@ -1,12 +1,14 @@
 #include "FileSplitter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
 #include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TBlockPercent.h"
+#include "TManifest.h"
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
@@ -21,10 +23,6 @@ namespace quarzel {
 namespace {
 
 constexpr std::int64_t BlockSize = 4096;
-// Data move between two event points in reads and writes of this size: large enough that
-// system calls cost little, small enough that the block just read is still in the
-// processor's cache when it is XORed and written.
-constexpr std::size_t BufferSize = std::size_t{256} << 10;
 constexpr int MaxParts = 255;
 
 std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize) {
@@ -32,10 +30,26 @@ std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize) {
     return Length % SplitSize != 0 || whole == 0 ? whole + 1 : whole;
 }
 
+// Hashing for the length of one run, and off on every way out of it.
+class THashingRun {
+  public:
+    THashingRun(TDataMover& Mover, bool On) : FMover(Mover) {
+        if (On) {
+            FMover.StartHashing();
+        }
+    }
+    ~THashingRun() { FMover.StopHashing(); }
+    THashingRun(const THashingRun&) = delete;
+    THashingRun& operator=(const THashingRun&) = delete;
+
+  private:
+    TDataMover& FMover;
+};
+
 }  // namespace
 
 TFileSplitter::TFileSplitter(TComponent* AOwner)
-    : TComponent(AOwner), FInfo("TFileSplitter 1.0.1"), FBuffer(new unsigned char[BufferSize]) {}
+    : TComponent(AOwner), FInfo("TFileSplitter 1.0.1") {}
 
 TFileSplitter::~TFileSplitter() = default;
 
@@ -144,6 +158,18 @@ bool TFileSplitter::Split() {
 bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
+    FDigests.clear();
+    const THashingRun hashing(FMover, FManifest);
+    if (!(FSourceStream != nullptr ? SplitStream() : SplitFile())) {
+        return false;
+    }
+    if (FManifest) {
+        WriteManifest();
+    }
+    return true;
+}
+
+bool TFileSplitter::SplitFile() {
     FSplitCount = FSourceCount;
     const std::int64_t length = CheckSplitInput();
     TFileStream in(SourcePath(), fmOpenRead);
@@ -158,6 +184,26 @@ bool TFileSplitter::DoSplit() {
             return false;
         }
     }
+    return true;
+}
+
+// The count is not known before the data end: part 000 starts with 0, which no restore
+// accepts, and gets its count when the last part is complete.
+bool TFileSplitter::SplitStream() {
+    CheckStreamInput();
+    FSplitCount = 0;
+    int blockPercent = 0;
+    int parts = 0;
+    while (parts == 0 || !FSourceStream->AtEnd()) {
+        if (parts == MaxParts) {
+            throw Exception(Tr("Zu viele Dateien: mehr als 255 (max. 255).",
+                               "Too many files: more than 255 (max. 255)."));
+        }
+        if (!SplitPart(*FSourceStream, parts++, FSplitSize, blockPercent)) {
+            return false;
+        }
+    }
+    SetStreamCount(parts);
     return true;
 }
 
@@ -202,41 +248,93 @@ void TFileSplitter::CheckDestDir() const {
     }
 }
 
-bool TFileSplitter::SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent) {
+void TFileSplitter::CheckStreamInput() const {
+    CheckDestDir();
+    if (FSplitSize < 1) {
+        throw Exception(Tr("Unbekannter Fehler.", "Unknown error."));
+    }
+}
+
+bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength,
+                              int& BlockPercent) {
     const int parts = static_cast<int>(FSplitCount);
-    const bool last = No == parts - 1;
+    const bool stream = FSourceStream != nullptr;
+    bool last = !stream && No == parts - 1;
     if (!last && Raise(OnBeforeFileProgress, No, BlockPercent)) {
         return false;
     }
     const std::string name = PartName(FDestDir, No);
-    // The count byte leads part 000, the checksum byte ends the last part.
-    const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last ? 1 : 0);
-    if (!WaitForMedium(No, static_cast<int>(FSplitCount), name) ||
-        !WaitForSpace(No, name, partBytes) || (FileExists(name) && Raise(OnFileExists, name))) {
+    // The count byte leads part 000, the checksum byte ends the last part, which from a
+    // stream may be any part.
+    const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last || stream ? 1 : 0);
+    if (!WaitForMedium(No, parts, name) || !WaitForSpace(No, name, partBytes) ||
+        (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
     TFileStream part(name, fmCreate, {In.Identity()});
+    RemoveStaleManifest(No);
     if (No == 0) {
         const auto countByte = static_cast<unsigned char>(parts);
         part.Write(&countByte, 1);
+        HashIfOn(&countByte, 1);
     }
     const bool copied = !(last && Raise(OnBeforeFileProgress, No, 0)) &&
                         CopyBlocks(In, &part, DataLength, &FCheckSum, [&](int percent) {
                             part.Flush();
                             return Raise(OnBlockProgress, No, percent);
                         });
+    // A stream's last part is the one after which the data end.
+    last = last || (copied && stream && In.AtEnd());
     if (copied && last) {
         part.Write(&FCheckSum, 1);
+        HashIfOn(&FCheckSum, 1);
     }
     part.Close();
     if (!copied) {
         return false;
     }
+    if (FMover.Hashing()) {
+        FDigests.push_back(FMover.Digest());
+    }
     BlockPercent = DataLength >= BlockSize ? 100 : 0;
     if (last) {
         In.Close();
     }
-    return !Raise(OnBlockProgress, No, 100) && !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
+    // Without a known count the file percent cannot be told.
+    const int filePercent = parts > 0 ? (No * 100 + 100) / parts : 0;
+    return !Raise(OnBlockProgress, No, 100) && !Raise(OnFileProgress, No, filePercent);
+}
+
+void TFileSplitter::RemoveStaleManifest(int No) {
+    // A manifest of an earlier set of this name must never vouch for the new parts.
+    if (No == 0) {
+        RemoveFileIfExists(ManifestPath());
+    }
+}
+
+void TFileSplitter::SetStreamCount(int Parts) {
+    FSplitCount = Parts;
+    const std::string name = PartName(FDestDir, 0);
+    const auto countByte = static_cast<unsigned char>(Parts);
+    TFileStream first(name, fmOpenWrite);
+    first.Write(&countByte, 1);
+    first.Flush();
+    first.Close();
+    if (FMover.Hashing()) {
+        // Its hash during the copy covered the placeholder.
+        TFileStream again(name, fmOpenRead);
+        MoveBytes(again, nullptr, again.Size(), nullptr);
+        again.Close();
+        FDigests.front() = FMover.Digest();
+    }
+}
+
+void TFileSplitter::WriteManifest() {
+    TManifest manifest(FLanguage);
+    for (int i = 0; i < FSplitCount; ++i) {
+        manifest.Add(ExtractFileName(PartName(FDestDir, i)), FDigests[static_cast<std::size_t>(i)]);
+    }
+    manifest.Save(ManifestPath());
 }
 
 bool TFileSplitter::Unsplit() {
@@ -249,7 +347,13 @@ bool TFileSplitter::DoUnsplit() {
     FSplitCount = 1;
     FRestored.reset();
     FUnverifiedFile.clear();
-    CheckDestDir();
+    FPassedSum = 0;
+    FDamagedPart.clear();
+    if (FDestStream == nullptr) {
+        CheckDestDir();
+    }
+    const THashingRun hashing(FMover,
+                              FPartCheck.Start(FSourceDir, FBaseName, FDiskRequest, FLanguage));
     std::unique_ptr<TRestoredFile> restored;
     bool done = true;
     for (int i = 0; done && i < FSplitCount; ++i) {
@@ -258,8 +362,17 @@ bool TFileSplitter::DoUnsplit() {
     if (!done) {
         return false;
     }
-    restored->Close();
-    FRestored = std::move(restored);
+    if (FDamagedPart.empty()) {
+        FDamagedPart = FPartCheck.Finish(static_cast<int>(FSplitCount)).value_or("");
+    }
+    // The joined data go with the replacement: the existing file stays as it is.
+    if (!FDamagedPart.empty()) {
+        RaiseDamaged(FDamagedPart, Tr("SHA-256 stimmt nicht.", "SHA-256 does not match."));
+    }
+    if (restored) {
+        restored->Close();
+        FRestored = std::move(restored);
+    }
     return true;
 }
 
@@ -282,13 +395,18 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
         return false;
     }
     const bool last = No == FSplitCount - 1;
+    THandleStream* const out = FDestStream != nullptr ? FDestStream : &Restored->Stream();
     const bool copied =
-        CopyBlocks(part, &Restored->Stream(), dataLength, nullptr,
+        CopyBlocks(part, out, dataLength, FDestStream != nullptr ? &FPassedSum : nullptr,
                    [&](int percent) { return Raise(OnBlockProgress, No, percent); });
     if (copied && last) {
         ReadExactly(part, &FCheckSum, 1);
+        HashIfOn(&FCheckSum, 1);
     }
     part.Close();
+    if (copied && FMover.Hashing()) {
+        CheckPartHash(No, name);
+    }
     return copied && !Raise(OnBlockProgress, No, 100) &&
            !Raise(OnFileProgress, No, static_cast<int>((No * 100 + 100) / FSplitCount));
 }
@@ -321,6 +439,20 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     return !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
 }
 
+void TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
+    if (FPartCheck.Check(No, static_cast<int>(FSplitCount), PartName, FMover.Digest())) {
+        return;
+    }
+    // Data already on their way through a stream cannot be called back: the report waits
+    // for the end, as with a checksum.
+    if (FDestStream == nullptr) {
+        RaiseDamaged(PartName, Tr("SHA-256 stimmt nicht.", "SHA-256 does not match."));
+    }
+    if (FDamagedPart.empty()) {
+        FDamagedPart = PartName;
+    }
+}
+
 std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
     const std::int64_t size = Part.Size();
     unsigned char count = 0;
@@ -331,6 +463,7 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
         RaiseDamaged(Part.FileName(),
                      Tr("Die Anzahl der Teile ist 0.", "The number of parts is 0."));
     }
+    HashIfOn(&count, 1);
     FSplitCount = count;
     // A set of one part carries its checksum byte at the end of part 000.
     return count == 1 ? size - 2 : size - 1;
@@ -339,6 +472,9 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
 bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
                                      std::unique_ptr<TRestoredFile>& Restored) {
     const std::vector<TFileIdentity> parts = PartsAtHand(First);
+    if (FDestStream != nullptr) {
+        return true;
+    }
     const std::string name = JoinPath(FDestDir, FBaseName);
     if (FileExists(name) && Raise(OnFileExists, name)) {
         return false;
@@ -458,6 +594,9 @@ bool TFileSplitter::SumCheck() {
 
 bool TFileSplitter::DoSumCheck() {
     FUnverifiedFile.clear();
+    if (FDestStream != nullptr) {
+        return FPassedSum == FCheckSum;
+    }
     // Leaves on every way out: committed, kept, or removed with it.
     const std::unique_ptr<TRestoredFile> restored = std::move(FRestored);
     const std::string name = restored ? restored->DataFile() : JoinPath(FDestDir, FBaseName);
@@ -490,12 +629,12 @@ std::int64_t TFileSplitter::DoCompareFiles(const std::string& First, const std::
     const std::int64_t sizeOne = one.Size();
     const std::int64_t sizeTwo = two.Size();
     const std::int64_t common = std::min(sizeOne, sizeTwo);
-    unsigned char* const left = FBuffer.get();
-    unsigned char* const right = FBuffer.get() + BufferSize / 2;
+    constexpr std::size_t Half = TDataMover::BufferSize / 2;
+    unsigned char* const left = FMover.Buffer();
+    unsigned char* const right = FMover.Buffer() + Half;
     std::int64_t offset = 0;
     while (offset < common) {
-        const auto chunk =
-            static_cast<std::size_t>(std::min<std::int64_t>(common - offset, BufferSize / 2));
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(common - offset, Half));
         ReadExactly(one, left, chunk);
         ReadExactly(two, right, chunk);
         const auto differ = std::mismatch(left, left + chunk, right).first;
@@ -527,11 +666,13 @@ bool TFileSplitter::WaitForSpace(int No, const std::string& PartName, std::int64
     }
 }
 
-bool TFileSplitter::CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t Length,
+bool TFileSplitter::CopyBlocks(THandleStream& In, THandleStream* Out, std::int64_t Length,
                                std::uint8_t* CheckSum, const std::function<bool(int)>& OnRise) {
     TBlockPercent percent(Length / BlockSize);
     while (!percent.Finished()) {
-        MoveBytes(In, Out, percent.BlocksToNextRise() * BlockSize, CheckSum);
+        if (!MoveBytes(In, Out, percent.BlocksToNextRise() * BlockSize, CheckSum)) {
+            return true;
+        }
         if (OnRise(percent.Rise())) {
             return false;
         }
@@ -540,18 +681,20 @@ bool TFileSplitter::CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t L
     return true;
 }
 
-void TFileSplitter::MoveBytes(TFileStream& In, TFileStream* Out, std::int64_t Length,
+bool TFileSplitter::MoveBytes(THandleStream& In, THandleStream* Out, std::int64_t Length,
                               std::uint8_t* CheckSum) {
-    while (Length > 0) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(Length, BufferSize));
-        ReadExactly(In, FBuffer.get(), chunk);
-        if (CheckSum != nullptr) {
-            *CheckSum ^= XorBytes(FBuffer.get(), chunk);
-        }
-        if (Out != nullptr) {
-            Out->Write(FBuffer.get(), chunk);
-        }
-        Length -= static_cast<std::int64_t>(chunk);
+    if (FMover.Move(In, Out, Length, CheckSum) == Length) {
+        return true;
+    }
+    if (&In != FSourceStream) {
+        RaiseShortRead(In.FileName());
+    }
+    return false;
+}
+
+void TFileSplitter::HashIfOn(const void* Data, std::size_t Count) {
+    if (FMover.Hashing()) {
+        FMover.Hash(Data, Count);
     }
 }
 
@@ -577,7 +720,7 @@ void TFileSplitter::RaiseShortRead(const std::string& FileName) const {
     quarzel::RaiseShortRead(FileName, FLanguage);
 }
 
-void TFileSplitter::ReadExactly(TFileStream& In, void* Buffer, std::size_t Count) const {
+void TFileSplitter::ReadExactly(THandleStream& In, void* Buffer, std::size_t Count) const {
     if (In.Read(Buffer, Count) != Count) {
         RaiseShortRead(In.FileName());
     }
@@ -589,6 +732,10 @@ std::string TFileSplitter::SourcePath() const {
 
 std::string TFileSplitter::PartName(const std::string& Dir, int No) const {
     return DataPartName(Dir, FBaseName, No);
+}
+
+std::string TFileSplitter::ManifestPath() const {
+    return JoinPath(FDestDir, TManifest::FileName(FBaseName));
 }
 
 }  // namespace quarzel

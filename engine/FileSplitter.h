@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/SplitLanguage.h"
+#include "engine/TDataMover.h"
+#include "engine/TPartCheck.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
 
@@ -54,6 +56,15 @@ class TFileSplitter : public TComponent {
     void SetRecovery(TRecoveryRepair* Value) { FRecovery = Value; }
     const std::string& Info() const { return FInfo; }
     void SetInfo(std::string Value);
+    // Split also writes the manifest NAME.sha256 beside the parts.
+    bool Manifest() const { return FManifest; }
+    void SetManifest(bool Value) { FManifest = Value; }
+    // Where set, Split reads the source from this stream to its end instead of from
+    // SourceFile, whose name then only names the set.
+    void SetSourceStream(THandleStream* Value) { FSourceStream = Value; }
+    // Where set, Unsplit writes the restored data to this stream instead of a file in
+    // DestDir, and SumCheck compares the checksum of what passed.
+    void SetDestStream(THandleStream* Value) { FDestStream = Value; }
 
     TSplitProgressEvent OnFileProgress;
     TSplitProgressEvent OnBeforeFileProgress;
@@ -106,9 +117,15 @@ class TFileSplitter : public TComponent {
     bool Raise(const TEvent& Event, TArgs&&... Args);
 
     bool DoSplit();
+    bool SplitFile();
+    bool SplitStream();
     std::int64_t CheckSplitInput() const;
     void CheckDestDir() const;
-    bool SplitPart(TFileStream& In, int No, std::int64_t DataLength, int& BlockPercent);
+    void CheckStreamInput() const;
+    bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent);
+    void RemoveStaleManifest(int No);
+    void SetStreamCount(int Parts);
+    void WriteManifest();
     bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
@@ -117,6 +134,7 @@ class TFileSplitter : public TComponent {
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored);
     std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
+    void CheckPartHash(int No, const std::string& PartName);
     bool AskForMissingPart(int No, const std::string& PartName);
     std::string InsertDiskText(int No, int Total, const std::string& PartName,
                                const char* EnglishStart) const;
@@ -126,11 +144,15 @@ class TFileSplitter : public TComponent {
     std::int64_t DoCompareFiles(const std::string& First, const std::string& Second);
 
     // Copies Length bytes in 4096-byte blocks, calling OnRise where the block percent rises;
-    // false when OnRise asks to stop. Out may be null (only read), CheckSum too.
-    bool CopyBlocks(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t* CheckSum,
-                    const std::function<bool(int)>& OnRise);
-    void MoveBytes(TFileStream& In, TFileStream* Out, std::int64_t Length, std::uint8_t* CheckSum);
-    void ReadExactly(TFileStream& In, void* Buffer, std::size_t Count) const;
+    // false when OnRise asks to stop. Out may be null (only read), CheckSum too. The source
+    // stream may end before Length; a file that does so raises a short read.
+    bool CopyBlocks(THandleStream& In, THandleStream* Out, std::int64_t Length,
+                    std::uint8_t* CheckSum, const std::function<bool(int)>& OnRise);
+    // False where the source stream has ended.
+    bool MoveBytes(THandleStream& In, THandleStream* Out, std::int64_t Length,
+                   std::uint8_t* CheckSum);
+    void ReadExactly(THandleStream& In, void* Buffer, std::size_t Count) const;
+    void HashIfOn(const void* Data, std::size_t Count);
 
     bool AskOkCancel(const std::string& Text, const std::string& Caption);
     const char* Tr(const char* German, const char* English) const;
@@ -138,6 +160,7 @@ class TFileSplitter : public TComponent {
     [[noreturn]] void RaiseShortRead(const std::string& FileName) const;
     std::string SourcePath() const;
     std::string PartName(const std::string& Dir, int No) const;
+    std::string ManifestPath() const;
 
     std::string FDestDir;
     std::string FSourceDir;
@@ -154,11 +177,21 @@ class TFileSplitter : public TComponent {
     TSplitLanguage FLanguage = lanDE;
     std::string FInfo;
     bool FAborted = false;
-    std::unique_ptr<unsigned char[]> FBuffer;
     // What the last Unsplit wrote, waiting for SumCheck.
     std::unique_ptr<TRestoredFile> FRestored;
     std::string FUnverifiedFile;
     TRecoveryRepair* FRecovery = nullptr;
+    bool FManifest = false;
+    THandleStream* FSourceStream = nullptr;
+    THandleStream* FDestStream = nullptr;
+    TDataMover FMover;
+    // The hash of each part written, in order.
+    std::vector<std::string> FDigests;
+    TPartCheck FPartCheck;
+    // Where the restored data go to a stream: the first damaged part, told when all passed.
+    std::string FDamagedPart;
+    // Where the restored data go to a stream: the checksum of what passed.
+    std::uint8_t FPassedSum = 0;
 };
 
 }  // namespace quarzel

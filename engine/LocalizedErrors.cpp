@@ -1,5 +1,6 @@
 #include "LocalizedErrors.h"
 
+#include "EPartDamaged.h"
 #include "StreamErrorText.h"
 
 namespace quarzel {
@@ -34,9 +35,10 @@ void RaiseShortRead(const std::string& FileName, TSplitLanguage Language) {
 }
 
 void RaiseDamaged(const std::string& PartName, const char* Reason, TSplitLanguage Language) {
-    throw Exception(
+    throw EPartDamaged(
         Tr(Language, "Die Teildatei ist beschädigt: \n", "The part file is damaged: \n") +
-        PartName + "\n" + Reason);
+            PartName + "\n" + Reason,
+        PartName);
 }
 
 void RaiseSourceChanged(const std::string& Source, TSplitLanguage Language) {

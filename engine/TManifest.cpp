@@ -148,6 +148,14 @@ std::optional<std::string> TManifest::Find(const std::string& Name) const {
     return entry == FEntries.end() ? std::nullopt : std::optional(entry->Hash);
 }
 
+std::string TManifest::Expect(const std::string& Name) const {
+    auto hash = Find(Name);
+    if (!hash) {
+        RaiseInvalid(Tr("Es fehlt die Zeile für: ", "There is no line for: ") + Name);
+    }
+    return std::move(*hash);
+}
+
 std::string TManifest::Text() const {
     std::string text;
     for (const TEntry& entry : FEntries) {
@@ -188,8 +196,8 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
     }
     const auto missing = std::ranges::find(named, false);
     if (Count && missing != named.end()) {
-        RaiseInvalid(Tr("Es fehlt die Zeile für: ", "There is no line for: ") + BaseName + "." +
-                     TFileSplitter::GetNumString(static_cast<int>(missing - named.begin())));
+        Expect(BaseName + "." +
+               TFileSplitter::GetNumString(static_cast<int>(missing - named.begin())));
     }
 }
 

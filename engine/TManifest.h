@@ -32,6 +32,8 @@ class TManifest {
     void Add(std::string Name, std::string Hash);
     // The expected hash of the file Name; nothing when no line names it.
     std::optional<std::string> Find(const std::string& Name) const;
+    // The same; raises Exception naming Name where no line names it.
+    std::string Expect(const std::string& Name) const;
     const std::vector<TEntry>& Entries() const { return FEntries; }
     const std::string& Path() const { return FPath; }
     std::string Text() const;

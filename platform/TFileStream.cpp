@@ -10,16 +10,16 @@
 #include <cerrno>
 
 #include "FileLock.h"
-#include "Handles.h"
 #include "StreamErrors.h"
 
 namespace quarzel {
 
 TFileStream::TFileStream(std::string FileName, TFileMode Mode,
                          const std::vector<TFileIdentity>& Spare)
-    : FFileName(std::move(FileName)), FMode(Mode) {
+    : THandleStream(-1, std::move(FileName), Mode) {
     RefuseSpecialName();
     FHandle = ::open(FFileName.c_str(), OpenFlags(), 0666);
+    FOwnsHandle = true;
     if (FHandle < 0) {
         // A pipe without a reader or a device without its driver, put there since the look.
         if (errno == ENXIO) {
@@ -142,79 +142,11 @@ void TFileStream::MakeReady() {
     }
 }
 
-std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
-    const std::size_t done = ReadFrom(-1, Buffer, Count);
-    FPosition += static_cast<std::int64_t>(done);
-    return done;
-}
-
-std::size_t TFileStream::ReadAt(std::int64_t Offset, void* Buffer, std::size_t Count) {
-    return ReadFrom(Offset, Buffer, Count);
-}
-
-std::size_t TFileStream::ReadFrom(std::int64_t Offset, void* Buffer, std::size_t Count) {
-    auto* bytes = static_cast<unsigned char*>(Buffer);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t got =
-            Offset < 0 ? ::read(FHandle, bytes + done, Count - done)
-                       : ::pread(FHandle, bytes + done, Count - done,
-                                 static_cast<off_t>(Offset + static_cast<std::int64_t>(done)));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            RaiseError(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-void TFileStream::Write(const void* Buffer, std::size_t Count) {
-    if (!WriteAll(FHandle, {static_cast<const char*>(Buffer), Count})) {
-        RaiseError(errno);
-    }
-    FPosition += static_cast<std::int64_t>(Count);
-}
-
-void TFileStream::Flush() {
-    if (::fdatasync(FHandle) != 0) {
-        RaiseError(errno);
-    }
-}
-
-void TFileStream::Close() {
-    const int handle = FHandle;
-    FHandle = -1;
-    if (::close(handle) != 0 && errno != EINTR) {
-        RaiseError(errno);
-    }
-}
-
-std::int64_t TFileStream::Size() const {
-    struct stat info {};
-    if (::fstat(FHandle, &info) != 0) {
-        throw EReadError(FFileName, errno);
-    }
-    return info.st_size;
-}
-
 void TFileStream::RaiseOpenError(int ErrorCode) const {
     if (Creating()) {
         throw EFCreateError(FFileName, ErrorCode);
     }
     throw EFOpenError(FFileName, ErrorCode);
-}
-
-void TFileStream::RaiseError(int ErrorCode) const {
-    if (!Reading()) {
-        throw EWriteError(FFileName, ErrorCode);
-    }
-    throw EReadError(FFileName, ErrorCode);
 }
 
 }  // namespace quarzel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/SplitLanguage.h"
+#include "engine/TManifest.h"
+
+namespace quarzel {
+
+// Compares the SHA-256 of every part that a restore reads with the set's manifest: the one
+// beside the parts at the start, or, where the parts come on several media, the one beside
+// the last part.
+class TPartCheck {
+  public:
+    // Before part 000: loads the manifest beside the parts where one lies there. True when
+    // the parts must be hashed: with a manifest, or where one may still come with the
+    // medium of the last part (MoreMedia).
+    bool Start(const std::string& Dir, const std::string& BaseName, bool MoreMedia,
+               TSplitLanguage Language);
+    // Part No of a set of Count parts, read from Path, has Digest: false where the manifest
+    // names another. Raises Exception where the manifest does not fit the set.
+    bool Check(int No, int Count, const std::string& Path, const std::string& Digest);
+    // After the last part: where no manifest was there at the start, looks beside the last
+    // part and checks the parts read before. The path of the first part that does not match,
+    // or nothing.
+    std::optional<std::string> Finish(int Count);
+
+  private:
+    std::string ManifestPath() const;
+
+    std::string FDir;
+    std::string FBaseName;
+    bool FMoreMedia = false;
+    TSplitLanguage FLanguage = lanDE;
+    std::optional<TManifest> FManifest;
+    // Path and digest of each part read while no manifest was known.
+    std::vector<std::pair<std::string, std::string>> FRead;
+};
+
+}  // namespace quarzel

@@ -1,0 +1,56 @@
+#include "TSetVerifier.h"
+
+#include "engine/FileSplitter.h"
+#include "engine/TManifest.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/StreamErrors.h"
+#include "platform/TFileStream.h"
+
+namespace quarzel {
+
+std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string& Dir,
+                                                              const std::string& BaseName) {
+    const std::string manifestPath = JoinPath(Dir, TManifest::FileName(BaseName));
+    if (!FindEntry(manifestPath)) {
+        return std::nullopt;
+    }
+    const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
+    manifest.CheckParts(BaseName, std::nullopt);
+    const std::string first = BaseName + "." + TFileSplitter::GetNumString(0);
+    std::optional<int> count;
+    std::vector<TPartFinding> findings;
+    FMover.StartHashing();
+    for (const TManifest::TEntry& entry : manifest.Entries()) {
+        int firstByte = 0;
+        findings.push_back(Check(JoinPath(Dir, entry.Name), entry.Hash, firstByte));
+        // Only a whole part 000 vouches for the count that the manifest must fit.
+        if (entry.Name == first && findings.back().State == TPartState::Whole) {
+            count = firstByte;
+        }
+    }
+    FMover.StopHashing();
+    manifest.CheckParts(BaseName, count);
+    return findings;
+}
+
+TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Hash, int& FirstByte) {
+    if (!FindEntry(Path)) {
+        return {Path, TPartState::Missing, {}};
+    }
+    try {
+        TFileStream part(Path, fmOpenRead);
+        unsigned char first = 0;
+        const std::size_t got = part.Read(&first, 1);
+        FMover.Hash(&first, got);
+        FMover.Move(part, nullptr, part.Size() - static_cast<std::int64_t>(got), nullptr);
+        part.Close();
+        FirstByte = first;
+    } catch (const EStreamError& error) {
+        FMover.Digest();  // what was hashed belongs to no part
+        return {Path, TPartState::Unreadable, SysErrorMessage(error.ErrorCode())};
+    }
+    return {Path, FMover.Digest() == Hash ? TPartState::Whole : TPartState::Damaged, {}};
+}
+
+}  // namespace quarzel
