@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 namespace quarzel::test {
 
 struct TCliRun {
@@ -30,7 +32,5 @@ TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd = ""
 
 // The status that waitpid reported, as a shell shows it.
 int ExitStatus(int WaitStatus);
-
-std::string ReadText(const std::string& Path);
 
 }  // namespace quarzel::test

@@ -51,6 +51,15 @@ TBytes ReadFile(const std::string& Path) {
     return bytes;
 }
 
+std::string ReadText(const std::string& Path) {
+    std::ifstream file(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+    WriteFile(Path, TBytes(Text.begin(), Text.end()));
+}
+
 std::uint8_t Xor(const TBytes& Bytes) {
     std::uint8_t sum = 0;
     for (const auto byte : Bytes) {

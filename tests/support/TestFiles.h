@@ -28,6 +28,9 @@ class TTempDir {
 TBytes Pattern(std::size_t Size, unsigned Seed = 1);
 void WriteFile(const std::string& Path, const TBytes& Bytes);
 TBytes ReadFile(const std::string& Path);
+// The whole file as text; empty where it cannot be read.
+std::string ReadText(const std::string& Path);
+void WriteText(const std::string& Path, const std::string& Text);
 std::uint8_t Xor(const TBytes& Bytes);
 bool Exists(const std::string& Path);
 
