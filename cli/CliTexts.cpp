@@ -5,24 +5,31 @@ namespace quarzel::cli {
 namespace {
 
 constexpr const char* Synopsis =
-    "  quarzel-cli split   SOURCE DESTDIR --size SIZE [--recovery M] [--ask-disk] "
-    "[--no-overwrite]\n"
+    "  quarzel-cli split   SOURCE DESTDIR --size SIZE [--recovery M] [--no-manifest]\n"
+    "                      [--ask-disk] [--no-overwrite] [--lang de|en] [-q]\n"
+    "  quarzel-cli split   - DESTDIR --name NAME --size SIZE [--no-manifest] [--no-overwrite]\n"
     "                      [--lang de|en] [-q]\n"
-    "  quarzel-cli restore ORIGINAL DESTDIR           [--ask-disk] [--no-overwrite] [--lang de|en] "
-    "[-q]\n"
-    "  quarzel-cli check   ORIGINAL                                               [--lang de|en]\n"
-    "  quarzel-cli repair  ORIGINAL                                          [--lang de|en] [-q]\n"
+    "  quarzel-cli restore ORIGINAL DESTDIR|- [--ask-disk] [--no-overwrite] [--lang de|en] [-q]\n"
+    "  quarzel-cli check   ORIGINAL [--lang de|en]\n"
+    "  quarzel-cli verify  ORIGINAL [--lang de|en]\n"
+    "  quarzel-cli repair  ORIGINAL [--lang de|en] [-q]\n"
     "  quarzel-cli --help | --version\n";
 
 constexpr const char* GermanHelp =
     "\n"
     "Befehle:\n"
     "  split    zerlegt SOURCE in die Teildateien NAME.000, NAME.001, ... in DESTDIR\n"
+    "           und schreibt deren SHA-256 nach NAME.sha256 (prüfbar mit sha256sum -c);\n"
+    "           SOURCE - liest die Standardeingabe, NAME kommt dann aus --name\n"
     "  restore  setzt die Teildateien neben ORIGINAL (ORIGINAL.000, ...) in DESTDIR\n"
-    "           zusammen und prüft das Ergebnis gegen die Checksumme der Teile\n"
+    "           zusammen und prüft das Ergebnis gegen die Checksumme der Teile und,\n"
+    "           wo NAME.sha256 neben den Teilen liegt, jede Teildatei beim Lesen;\n"
+    "           DESTDIR - schreibt auf die Standardausgabe\n"
     "  check    nennt die Teildateien von ORIGINAL, die fehlen\n"
     "  repair   prüft die Teile von ORIGINAL gegen ORIGINAL.sha256 und stellt fehlende\n"
     "           oder beschädigte Teile aus den Wiederherstellungsteilen wieder her\n"
+    "  verify   prüft jede Teildatei gegen NAME.sha256, ohne etwas zu schreiben\n"
+    "ORIGINAL darf auch der Pfad von Teil 000 sein (NAME.000).\n"
     "\n"
     "Optionen:\n"
     "  --size SIZE     Größe der Teile: eine ganze Zahl mit Einheit K (KByte zu 1024\n"
@@ -30,6 +37,8 @@ constexpr const char* GermanHelp =
     "                  oder fat32, die größte Teilgröße für ein FAT32-Dateisystem\n"
     "  --recovery M    dazu M Wiederherstellungsteile NAME.rec00, ... (1 bis 99): mit\n"
     "                  ihnen lassen sich bis zu M verlorene Teile wiederherstellen\n"
+    "  --name NAME     Name der Teildateien, wenn split die Standardeingabe liest\n"
+    "  --no-manifest   kein NAME.sha256 schreiben\n"
     "  --ask-disk      vor jeder Teildatei (split) oder bei jeder fehlenden Teildatei\n"
     "                  (restore) nach dem Datenträger fragen\n"
     "  --no-overwrite  abbrechen statt eine vorhandene Datei zu überschreiben\n"
@@ -43,27 +52,37 @@ constexpr const char* GermanHelp =
     "Fehlt bei restore ein Teil und liegen Wiederherstellungsteile daneben, wird es\n"
     "aus ihnen wiederhergestellt, wenn niemand es bringen kann.\n"
     "\n"
-    "Rückgabewert: 0 Erfolg, 1 Fehler (auch zu wenig Speicherplatz), 2 falscher\n"
-    "Aufruf, 3 angehalten (Frage abgebrochen, --no-overwrite), 4 Checksumme falsch\n"
-    "oder zu viel verloren (repair), 5 Teile fehlen (check, restore).\n"
+    "Rückgabewert: 0 Erfolg, 1 Fehler (auch zu wenig Speicherplatz; verify, repair:\n"
+    "keine NAME.sha256), 2 falscher Aufruf, 3 angehalten (Frage abgebrochen,\n"
+    "--no-overwrite), 4 Checksumme falsch, Teildatei beschädigt oder zu viel verloren\n"
+    "(repair), 5 Teile fehlen (check, restore, verify).\n"
     "\n"
     "Beispiele:\n"
     "  quarzel-cli split film.mkv /media/stick --size fat32\n"
     "  quarzel-cli split backup.tar teile --size 700M --ask-disk\n"
     "  quarzel-cli split backup.tar teile --size 100M --recovery 2\n"
     "  quarzel-cli repair teile/backup.tar\n"
+    "  tar c ordner | quarzel-cli split - /media/stick --name backup.tar --size fat32\n"
     "  quarzel-cli check teile/backup.tar\n"
-    "  quarzel-cli restore teile/backup.tar .\n";
+    "  quarzel-cli verify teile/backup.tar.000\n"
+    "  quarzel-cli restore teile/backup.tar .\n"
+    "  quarzel-cli restore /media/stick/backup.tar - | tar x\n";
 
 constexpr const char* EnglishHelp =
     "\n"
     "Commands:\n"
     "  split    cuts SOURCE into the part files NAME.000, NAME.001, ... in DESTDIR\n"
+    "           and writes their SHA-256 to NAME.sha256 (checked by sha256sum -c);\n"
+    "           SOURCE - reads standard input, and NAME comes from --name\n"
     "  restore  joins the part files beside ORIGINAL (ORIGINAL.000, ...) into DESTDIR\n"
-    "           and verifies the result against the checksum of the parts\n"
+    "           and verifies the result against the checksum of the parts and, where\n"
+    "           NAME.sha256 lies beside the parts, every part file as it is read;\n"
+    "           DESTDIR - writes to standard output\n"
     "  check    lists the part files of ORIGINAL that are missing\n"
     "  repair   checks the parts of ORIGINAL against ORIGINAL.sha256 and rebuilds missing\n"
     "           or damaged parts from the recovery parts\n"
+    "  verify   checks every part file against NAME.sha256 without writing anything\n"
+    "ORIGINAL may also be the path of part 000 (NAME.000).\n"
     "\n"
     "Options:\n"
     "  --size SIZE     part size: a whole number with the unit K (KByte of 1024 bytes,\n"
@@ -71,6 +90,8 @@ constexpr const char* EnglishHelp =
     "                  or fat32, the largest part size for a FAT32 file system\n"
     "  --recovery M    also M recovery parts NAME.rec00, ... (1 to 99): with them up to\n"
     "                  M lost parts can be rebuilt\n"
+    "  --name NAME     name of the part files where split reads standard input\n"
+    "  --no-manifest   write no NAME.sha256\n"
     "  --ask-disk      ask for the medium before every part file (split) or for each\n"
     "                  missing part file (restore)\n"
     "  --no-overwrite  stop instead of overwriting an existing file\n"
@@ -84,17 +105,21 @@ constexpr const char* EnglishHelp =
     "When restore misses a part and recovery parts lie beside the parts, the part is\n"
     "rebuilt from them when nobody can bring it.\n"
     "\n"
-    "Exit status: 0 success, 1 error (not enough disk space too), 2 usage error,\n"
-    "3 stopped (a question cancelled, --no-overwrite), 4 checksum mismatch or too\n"
-    "much lost (repair), 5 parts missing (check, restore).\n"
+    "Exit status: 0 success, 1 error (not enough disk space too; verify, repair: no\n"
+    "NAME.sha256), 2 usage error, 3 stopped (a question cancelled, --no-overwrite),\n"
+    "4 checksum mismatch, a part file damaged or too much lost (repair), 5 parts\n"
+    "missing (check, restore, verify).\n"
     "\n"
     "Examples:\n"
     "  quarzel-cli split video.mkv /media/stick --size fat32\n"
     "  quarzel-cli split backup.tar parts --size 700M --ask-disk\n"
     "  quarzel-cli split backup.tar parts --size 100M --recovery 2\n"
     "  quarzel-cli repair parts/backup.tar\n"
+    "  tar c folder | quarzel-cli split - /media/stick --name backup.tar --size fat32\n"
     "  quarzel-cli check parts/backup.tar\n"
-    "  quarzel-cli restore parts/backup.tar .\n";
+    "  quarzel-cli verify parts/backup.tar.000\n"
+    "  quarzel-cli restore parts/backup.tar .\n"
+    "  quarzel-cli restore /media/stick/backup.tar - | tar x\n";
 
 std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
     const std::string& detail = Options.ErrorDetail;
@@ -134,6 +159,26 @@ std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
             return Tr(Language, "Mehr als 256 Teile und Wiederherstellungsteile: ",
                       "More than 256 parts and recovery parts: ") +
                    detail;
+        case TUsageError::MissingName:
+            return Tr(Language, "split - braucht --name NAME.", "split - needs --name NAME.");
+        case TUsageError::NameWithoutStdin:
+            return Tr(Language, "--name gilt nur mit SOURCE -.", "--name only goes with SOURCE -.");
+        case TUsageError::BadName:
+            return Tr(Language,
+                      "Ungültiger Dateiname für --name: ", "Invalid file name for --name: ") +
+                   detail;
+        case TUsageError::AskDiskWithStdin:
+            return Tr(Language,
+                      "--ask-disk geht nicht mit SOURCE -: Teil 000 bekommt die Anzahl der Teile "
+                      "erst am Ende und muss erreichbar bleiben.",
+                      "--ask-disk does not go with SOURCE -: part 000 gets the number of parts "
+                      "only at the end and must stay reachable.");
+        case TUsageError::RecoveryWithStdin:
+            return Tr(Language,
+                      "--recovery geht nicht mit SOURCE -: die Wiederherstellungsteile lesen die "
+                      "Quelle ein zweites Mal.",
+                      "--recovery does not go with SOURCE -: the recovery parts read the source a "
+                      "second time.");
         case TUsageError::None:
             break;
     }

@@ -7,7 +7,7 @@ enum TExitStatus : int {
     exError = 1,
     exUsage = 2,
     exStopped = 3,
-    exChecksumMismatch = 4,
+    exChecksumMismatch = 4,  // or a part file damaged
     // repair: more parts lost than the recovery parts can rebuild.
     exTooMuchLost = 4,
     exPartsMissing = 5,

@@ -10,8 +10,11 @@
 #include "cli/StopSignal.h"
 #include "cli/TRepairCommand.h"
 #include "cli/TSplitRecovery.h"
+#include "engine/EPartDamaged.h"
 #include "engine/PartNames.h"
+#include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
+#include "engine/TSetVerifier.h"
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
@@ -23,6 +26,17 @@ namespace {
 // The engine wants full paths: a bare name would have no directory.
 std::string Absolute(const std::string& Path) {
     return Path.empty() || Path[0] == '/' ? Path : std::filesystem::absolute(Path).string();
+}
+
+// ORIGINAL as the full path of the original; NAME.000 stands for NAME, unless it is itself
+// the original of a set.
+std::string Original(const std::string& Path) {
+    const std::string path = Absolute(Path);
+    const std::string first = "." + TFileSplitter::GetNumString(0);
+    if (path.ends_with(first) && !FindEntry(path + first)) {
+        return path.substr(0, path.size() - first.size());
+    }
+    return path;
 }
 
 void Report(const std::string& Text) {
@@ -38,6 +52,17 @@ std::string MissingPartsText(TSplitLanguage Language, std::string Missing) {
     return FilesNotFoundText(Language) + Missing;
 }
 
+std::string VerifyLine(const TPartFinding& Finding, TSplitLanguage Language) {
+    switch (Finding.State) {
+        case TPartState::Missing:
+            return Finding.Path + Tr(Language, ": fehlt.", ": missing.");
+        case TPartState::Damaged:
+            return Finding.Path + ": " + HashMismatchText(Language);
+        default:
+            return Finding.Path + ": " + Finding.Reason;
+    }
+}
+
 }  // namespace
 
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
@@ -48,6 +73,9 @@ TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
 int TCliRunner::Run() {
     try {
         return RunCommand();
+    } catch (const EPartDamaged& error) {
+        Report(error.what());
+        return exChecksumMismatch;
     } catch (const std::exception& error) {
         Report(error.what());
         return exError;
@@ -60,19 +88,29 @@ int TCliRunner::RunCommand() {
             return Split();
         case TCommand::Restore:
             return Restore();
+        case TCommand::Verify:
+            return Verify();
         case TCommand::Repair:
             InstallStopHandler();
-            return TRepairCommand(Absolute(FOptions.Paths[0]), FLanguage, FOptions.Quiet).Run();
+            return TRepairCommand(Original(FOptions.Paths[0]), FLanguage, FOptions.Quiet).Run();
         default:
             return Check();
     }
 }
 
 int TCliRunner::Split() {
-    Prepare(FOptions.Paths[0], FOptions.Paths[1]);
+    const bool fromStdin = FOptions.Paths[0] == "-";
+    Prepare(fromStdin ? FOptions.Name : Absolute(FOptions.Paths[0]), Absolute(FOptions.Paths[1]));
     FSplitter.SetSplitSize(FOptions.SplitSize);
+    FSplitter.SetManifest(!FOptions.NoManifest);
+    THandleStream input(STDIN_FILENO, "-", fmOpenRead);
+    if (fromStdin) {
+        FSplitter.SetSourceStream(&input);
+    }
+    // Data from a pipe have no size before they end.
     const std::int64_t sourceBytes =
-        std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
+        fromStdin ? 0
+                  : std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
     const int parts = static_cast<int>(FSplitter.SplitCount());
     // More parts than 255 are the splitter's to refuse.
     if (FOptions.RecoveryParts > 0 && parts <= 255 &&
@@ -99,8 +137,14 @@ int TCliRunner::Split() {
 }
 
 int TCliRunner::Restore() {
-    Prepare(FOptions.Paths[0], FOptions.Paths[1]);
-    const std::string partsDir = ExtractFileDir(Absolute(FOptions.Paths[0]));
+    const bool toStdout = FOptions.Paths[1] == "-";
+    const std::string original = Original(FOptions.Paths[0]);
+    Prepare(original, toStdout ? "" : Absolute(FOptions.Paths[1]));
+    THandleStream output(STDOUT_FILENO, "-", fmOpenWrite);
+    if (toStdout) {
+        FSplitter.SetDestStream(&output);
+    }
+    const std::string partsDir = ExtractFileDir(original);
     FRecovery = std::make_unique<TRecoveryRepair>(partsDir, FSplitter.BaseName(), FLanguage);
     // Nobody can bring a missing part: name every one before anything is written, unless
     // recovery parts can rebuild them.
@@ -139,7 +183,7 @@ int TCliRunner::Restore() {
 }
 
 int TCliRunner::Check() {
-    FSplitter.SetSourceFile(Absolute(FOptions.Paths[0]));
+    FSplitter.SetSourceFile(Original(FOptions.Paths[0]));
     const std::string missing = FSplitter.FilesComplete();
     if (missing.empty()) {
         std::cout << AllFilesFoundText(FLanguage) << '\n';
@@ -149,10 +193,41 @@ int TCliRunner::Check() {
     return exPartsMissing;
 }
 
+int TCliRunner::Verify() {
+    const std::string original = Original(FOptions.Paths[0]);
+    const std::string dir = ExtractFileDir(original);
+    const std::string name = ExtractFileName(original);
+    const auto findings = TSetVerifier(FLanguage).Verify(dir, name);
+    if (!findings) {
+        Report(Tr(FLanguage, "Keine Prüfsummendatei gefunden: \n", "No checksum file found: \n") +
+               JoinPath(dir, TManifest::FileName(name)));
+        return exError;
+    }
+    int damaged = 0;
+    int missing = 0;
+    for (const TPartFinding& finding : *findings) {
+        if (finding.State != TPartState::Whole) {
+            (finding.State == TPartState::Missing ? missing : damaged) += 1;
+            std::cout << VerifyLine(finding, FLanguage) << '\n';
+        }
+    }
+    if (damaged + missing == 0) {
+        std::cout << Tr(FLanguage, "Der Teilesatz ist vollständig und unbeschädigt.",
+                        "The part set is whole.")
+                  << '\n';
+        return exSuccess;
+    }
+    std::cout << Tr(FLanguage,
+                    "Der Teilesatz ist nicht vollständig: ", "The part set is not whole: ")
+              << damaged << Tr(FLanguage, " beschädigt, ", " damaged, ") << missing
+              << Tr(FLanguage, " fehlen.", " missing.") << '\n';
+    return damaged > 0 ? exChecksumMismatch : exPartsMissing;
+}
+
 void TCliRunner::Prepare(const std::string& Source, const std::string& DestDir) {
     InstallStopHandler();
-    FSplitter.SetSourceFile(Absolute(Source));
-    FSplitter.SetDestDir(Absolute(DestDir));
+    FSplitter.SetSourceFile(Source);
+    FSplitter.SetDestDir(DestDir);
     FSplitter.SetDiskRequest(FOptions.AskDisk);
     if (FOptions.NoOverwrite) {
         FSplitter.OnFileExists = [this](const std::string& filename, bool& Abort) {

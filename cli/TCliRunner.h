@@ -24,6 +24,8 @@ class TCliRunner {
     int Split();
     int Restore();
     int Check();
+    int Verify();
+    // Source and DestDir as the engine takes them: full paths, or a bare name for a stream.
     void Prepare(const std::string& Source, const std::string& DestDir);
     void AnswerForNobody();
     std::string MissingParts(const std::string& PartsDir);

@@ -15,8 +15,9 @@ namespace {
 constexpr unsigned ForSplit = 1;
 constexpr unsigned ForRestore = 2;
 constexpr unsigned ForCheck = 4;
-constexpr unsigned ForRepair = 8;
-constexpr unsigned ForAll = ForSplit | ForRestore | ForCheck | ForRepair;
+constexpr unsigned ForVerify = 8;
+constexpr unsigned ForRepair = 16;
+constexpr unsigned ForAll = ForSplit | ForRestore | ForCheck | ForVerify | ForRepair;
 
 struct TOption {
     std::string_view Name;
@@ -24,9 +25,11 @@ struct TOption {
     unsigned Commands;
 };
 
-constexpr std::array<TOption, 8> Options = {{
+constexpr std::array<TOption, 10> Options = {{
     {"--size", true, ForSplit},
     {"--recovery", true, ForSplit},
+    {"--name", true, ForSplit},
+    {"--no-manifest", false, ForSplit},
     {"--ask-disk", false, ForSplit | ForRestore},
     {"--no-overwrite", false, ForSplit | ForRestore},
     {"--lang", true, ForAll},
@@ -45,12 +48,18 @@ struct TCommandInfo {
     std::array<std::string_view, 2> Paths;  // names of the path arguments, empty where none
 };
 
-constexpr std::array<TCommandInfo, 4> Commands = {{
+constexpr std::array<TCommandInfo, 5> Commands = {{
     {"split", TCommand::Split, ForSplit, {"SOURCE", "DESTDIR"}},
     {"restore", TCommand::Restore, ForRestore, {"ORIGINAL", "DESTDIR"}},
     {"check", TCommand::Check, ForCheck, {"ORIGINAL", ""}},
+    {"verify", TCommand::Verify, ForVerify, {"ORIGINAL", ""}},
     {"repair", TCommand::Repair, ForRepair, {"ORIGINAL", ""}},
 }};
+
+// A set's name is a file name: no directory, nothing a directory entry cannot be called.
+bool IsFileName(std::string_view Name) {
+    return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string_view::npos;
+}
 
 bool EqualsIgnoringCase(std::string_view Left, std::string_view Right) {
     return std::ranges::equal(Left, Right, [](char A, char B) {
@@ -88,6 +97,7 @@ class TParser {
     void ReadArgument(const std::vector<std::string>& Args, std::size_t& Index);
     void Apply(const TOption& Option, const std::string& Value);
     void CheckCommand();
+    void CheckSplit();
     void Fail(TUsageError Error, std::string Detail);
 
     TCliOptions FResult;
@@ -164,6 +174,10 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
         } else {
             Fail(TUsageError::BadLanguage, Value);
         }
+    } else if (Option.Name == "--name") {
+        FResult.Name = Value;
+    } else if (Option.Name == "--no-manifest") {
+        FResult.NoManifest = true;
     } else if (Option.Name == "--ask-disk") {
         FResult.AskDisk = true;
     } else if (Option.Name == "--no-overwrite") {
@@ -205,8 +219,31 @@ void TParser::CheckCommand() {
             Fail(TUsageError::OptionNotAllowed, std::string(option->Name));
         }
     }
-    if (command->Command == TCommand::Split && FResult.SplitSize == 0) {
+    if (command->Command == TCommand::Split) {
+        CheckSplit();
+    }
+}
+
+void TParser::CheckSplit() {
+    if (FResult.SplitSize == 0) {
         Fail(TUsageError::MissingSize, "--size");
+    }
+    const bool fromStdin = !FResult.Paths.empty() && FResult.Paths[0] == "-";
+    const bool named = std::ranges::find(FSeen, "--name", &TOption::Name) != FSeen.end();
+    if (fromStdin && !named) {
+        Fail(TUsageError::MissingName, "--name");
+    } else if (named && !fromStdin) {
+        Fail(TUsageError::NameWithoutStdin, "--name");
+    } else if (named && !IsFileName(FResult.Name)) {
+        Fail(TUsageError::BadName, FResult.Name);
+    }
+    // The count goes into part 000 when the data have ended, so it must still be there.
+    if (fromStdin && FResult.AskDisk) {
+        Fail(TUsageError::AskDiskWithStdin, "--ask-disk");
+    }
+    // The recovery parts read the source once more, which a pipe cannot give again.
+    if (fromStdin && FResult.RecoveryParts > 0) {
+        Fail(TUsageError::RecoveryWithStdin, "--recovery");
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace quarzel::cli {
 
-enum class TCommand { None, Split, Restore, Check, Repair, Help, Version };
+enum class TCommand { None, Split, Restore, Check, Verify, Repair, Help, Version };
 
 enum class TUsageError {
     None,
@@ -29,15 +29,23 @@ enum class TUsageError {
     // Found only when the part count is known: more parts and recovery parts than the code
     // allows.
     TooManyPositions,
+    MissingName,
+    NameWithoutStdin,
+    BadName,
+    AskDiskWithStdin,
+    RecoveryWithStdin,
 };
 
 struct TCliOptions {
     TCommand Command = TCommand::None;
     // SOURCE and DESTDIR for split, ORIGINAL and DESTDIR for restore, ORIGINAL for check and
-    // repair.
+    // verify and repair. SOURCE "-" is standard input, DESTDIR "-" of restore standard output.
     std::vector<std::string> Paths;
     std::int64_t SplitSize = 0;
     int RecoveryParts = 0;
+    // The set's name where split reads standard input.
+    std::string Name;
+    bool NoManifest = false;
     bool AskDisk = false;
     bool NoOverwrite = false;
     bool Quiet = false;

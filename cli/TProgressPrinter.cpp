@@ -56,8 +56,7 @@ void TProgressPrinter::PartDone(int No, int Parts, const std::string& PartName) 
     FCurrentPercent = 0;
     if (FStyle == TProgressStyle::Lines) {
         const std::string line =
-            Format(Tr(FLanguage, "Teil %d/%d fertig: ", "part %d/%d done: "), No + 1, Parts) +
-            PartName + "\n";
+            PartText(No, Parts) + Tr(FLanguage, " fertig: ", " done: ") + PartName + "\n";
         WriteText(STDERR_FILENO, line);
     }
     ShowLive(No, Parts, true);
@@ -121,15 +120,22 @@ void TProgressPrinter::ShowLive(int No, int Parts, bool Always) {
     const int percent = FTotal > 0
                             ? static_cast<int>(std::min<std::int64_t>(done * 100 / FTotal, 100))
                             : FFinishedParts * 100 / std::max(Parts, 1);
-    std::string line = Format(Tr(FLanguage, "Teil %d/%d  %3d%%  %.1f MiB  %.1f MiB/s",
-                                 "part %d/%d  %3d%%  %.1f MiB  %.1f MiB/s"),
-                              std::min(No + 1, Parts), Parts, percent,
-                              static_cast<double>(done) / MiB, rate / MiB);
+    std::string line = PartText(Parts > 0 ? std::min(No, Parts - 1) : No, Parts);
+    // Data from a pipe: neither the share done nor the time left is known.
+    if (Parts > 0) {
+        line += Format("  %3d%%", percent);
+    }
+    line += Format("  %.1f MiB  %.1f MiB/s", static_cast<double>(done) / MiB, rate / MiB);
     if (rate > 0 && FTotal > done) {
         const std::string left = Duration(static_cast<double>(FTotal - done) / rate);
         line += Tr(FLanguage, "  noch ", "  ") + left + Tr(FLanguage, "", " left");
     }
     Live(line);
+}
+
+std::string TProgressPrinter::PartText(int No, int Parts) const {
+    const char* part = Tr(FLanguage, "Teil ", "part ");
+    return Parts > 0 ? Format("%s%d/%d", part, No + 1, Parts) : Format("%s%d", part, No + 1);
 }
 
 void TProgressPrinter::Live(const std::string& Text) {

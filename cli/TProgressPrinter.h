@@ -18,7 +18,7 @@ enum class TProgressStyle {
 // Turns the engine's progress events into progress on standard error.
 class TProgressPrinter {
   public:
-    // Bytes of data in part No of a set of Parts parts.
+    // Bytes of data in part No of a set of Parts parts; Parts is 0 while nobody knows it.
     using TPartBytes = std::function<std::int64_t(int No, int Parts)>;
 
     TProgressPrinter(TProgressStyle Style, TSplitLanguage Language, std::int64_t TotalBytes,
@@ -40,6 +40,8 @@ class TProgressPrinter {
   private:
     bool IsTimeToShow(bool Always);
     void ShowLive(int No, int Parts, bool Always);
+    // "part 2/5", or "part 2" without a count.
+    std::string PartText(int No, int Parts) const;
     void Live(const std::string& Text);
     std::int64_t CurrentPartBytes(int No, int Parts);
     double Seconds() const;

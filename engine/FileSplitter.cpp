@@ -367,7 +367,7 @@ bool TFileSplitter::DoUnsplit() {
     }
     // The joined data go with the replacement: the existing file stays as it is.
     if (!FDamagedPart.empty()) {
-        RaiseDamaged(FDamagedPart, Tr("SHA-256 stimmt nicht.", "SHA-256 does not match."));
+        RaiseDamaged(FDamagedPart, HashMismatchText(FLanguage));
     }
     if (restored) {
         restored->Close();
@@ -446,7 +446,7 @@ void TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
     // Data already on their way through a stream cannot be called back: the report waits
     // for the end, as with a checksum.
     if (FDestStream == nullptr) {
-        RaiseDamaged(PartName, Tr("SHA-256 stimmt nicht.", "SHA-256 does not match."));
+        RaiseDamaged(PartName, HashMismatchText(FLanguage));
     }
     if (FDamagedPart.empty()) {
         FDamagedPart = PartName;

@@ -21,7 +21,7 @@ const char* FilesNotFoundText(TSplitLanguage Language);
 const char* FileExistsText(TSplitLanguage Language);
 std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
                             std::int64_t Missing);
-// Why a part does not pass its line of the manifest.
+// Why a part file is damaged where its SHA-256 is not the manifest's.
 const char* HashMismatchText(TSplitLanguage Language);
 // Before the path of a part rebuilt from the recovery parts.
 const char* RebuiltPartText(TSplitLanguage Language);

@@ -49,12 +49,23 @@ std::string InDir(std::string Text, const std::string& Dir) {
     return Text;
 }
 
-void MakePartSet(const std::string& Dir) {
+void MakePartSet(const std::string& Dir, bool Manifest = false) {
     TFileSplitter splitter;
     splitter.SetSplitSize(4096);
     splitter.SetSourceFile(Dir + "/src.bin");
     splitter.SetDestDir(Dir + "/parts");
+    splitter.SetManifest(Manifest);
     ASSERT_TRUE(splitter.Split());
+}
+
+void WithManifest(const std::string& Dir) {
+    MakePartSet(Dir, true);
+}
+
+void ExpectManifestPasses(const std::string& Dir) {
+    const TShellRun check = RunShell("cd '" + Dir + "/out' && sha256sum -c src.bin.sha256");
+    EXPECT_EQ(check.Status, 0) << check.Output;
+    EXPECT_EQ(check.Output, "src.bin.000: OK\nsrc.bin.001: OK\nsrc.bin.002: OK\n");
 }
 
 void ExpectSplitOf(const std::string& Dir) {
@@ -304,12 +315,126 @@ const TInvocation Invocations[] = {
      [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), TBytes{7}); }},
     {"restore, damaged part set",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
-     1,
+     4,
      "",
      "The part file is damaged: \n@/parts/src.bin.000\nThe file is empty.\n",
      {},
      {},
      [](const std::string& Dir) { WriteFile(Dir + "/parts/src.bin.000", {}); }},
+    {"split writes a manifest that sha256sum accepts",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     ExpectManifestPasses},
+    {"split, --no-manifest",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--no-manifest", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/out/src.bin.sha256")); }},
+    {"split, standard input without --name",
+     {"split", "-", "@/out", "--size", "4K", English},
+     2,
+     "",
+     std::nullopt,
+     {"split - needs --name NAME.\n"}},
+    {"split, --name without standard input",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--name", "x", English},
+     2,
+     "",
+     std::nullopt,
+     {"--name only goes with SOURCE -.\n"}},
+    {"split, --name with a directory",
+     {"split", "-", "@/out", "--size", "4K", "--name", "../x", English},
+     2,
+     "",
+     std::nullopt,
+     {"Invalid file name for --name: ../x\n"}},
+    {"split, --ask-disk with standard input",
+     {"split", "-", "@/out", "--size", "4K", "--name", "x", "--ask-disk", English},
+     2,
+     "",
+     std::nullopt,
+     {"--ask-disk does not go with SOURCE -: part 000 gets the number of parts only at the end "
+      "and must stay reachable.\n"}},
+    {"restore, a damaged part named by the manifest",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     4,
+     "",
+     "The part file is damaged: \n@/parts/src.bin.001\nSHA-256 does not match.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WithManifest(Dir);
+         FlipLastByte(Dir + "/parts/src.bin.001");
+     }},
+    {"restore, part 000 as ORIGINAL",
+     {"restore", "@/parts/src.bin.000", "@/out", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     WithManifest,
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
+    {"verify, whole",
+     {"verify", "@/parts/src.bin", English},
+     0,
+     "The part set is whole.\n",
+     "",
+     {},
+     {},
+     WithManifest},
+    {"verify, part 000 as ORIGINAL in German",
+     {"verify", "@/parts/src.bin.000", "--lang", "de"},
+     0,
+     "Der Teilesatz ist vollständig und unbeschädigt.\n",
+     "",
+     {},
+     {},
+     WithManifest},
+    {"verify, damaged and missing",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "@/parts/src.bin.000: SHA-256 does not match.\n@/parts/src.bin.002: missing.\n"
+     "The part set is not whole: 1 damaged, 1 missing.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WithManifest(Dir);
+         FlipLastByte(Dir + "/parts/src.bin.000");
+         fs::remove(Dir + "/parts/src.bin.002");
+     }},
+    {"verify, missing in German",
+     {"verify", "@/parts/src.bin", "--lang", "de"},
+     5,
+     "@/parts/src.bin.001: fehlt.\n"
+     "Der Teilesatz ist nicht vollständig: 0 beschädigt, 1 fehlen.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WithManifest(Dir);
+         fs::remove(Dir + "/parts/src.bin.001");
+     }},
+    {"verify, no manifest",
+     {"verify", "@/parts/src.bin", English},
+     1,
+     "",
+     "No checksum file found: \n@/parts/src.bin.sha256\n"},
+    {"check, part 000 as ORIGINAL",
+     {"check", "@/parts/src.bin.000", English},
+     0,
+     "All files found.\n",
+     ""},
     {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
     {"check, complete in German",
      {"check", "@/parts/src.bin", "--lang", "de"},

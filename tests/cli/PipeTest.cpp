@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/Shell.h"
+#include "support/TestFiles.h"
+
+namespace quarzel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program in a real shell pipeline, as a user runs it; Script is run by bash in Dir with
+// $Q naming the program.
+TShellRun RunPipeline(const TTempDir& Dir, const std::string& Script) {
+    return RunShell("cd '" + Dir.Path() + "' && Q='" QUARZEL_CLI_PATH "' bash -c '" + Script + "'");
+}
+
+TEST(QuarzelCliPipes, SplitFromStandardInputRestoresAndPassesSha256sum) {
+    const TTempDir dir;
+    const TBytes source = Pattern(10000);
+    WriteFile(dir / "src.bin", source);
+    fs::create_directory(dir / "parts");
+    const TShellRun split =
+        RunPipeline(dir, "cat src.bin | $Q split - parts --name piped.bin --size 4K -q --lang en");
+    EXPECT_EQ(split.Status, 0) << split.Output;
+    EXPECT_EQ(split.Output, "");
+    EXPECT_EQ(ReadFile(dir / "parts/piped.bin.000").at(0), 3) << "the count set at the end";
+    const TShellRun check = RunPipeline(dir, "cd parts && sha256sum -c piped.bin.sha256");
+    EXPECT_EQ(check.Status, 0) << check.Output;
+
+    const TShellRun restore =
+        RunPipeline(dir, "$Q restore parts/piped.bin - -q | cat > joined; exit ${PIPESTATUS[0]}");
+    EXPECT_EQ(restore.Status, 0) << restore.Output;
+    EXPECT_EQ(restore.Output, "") << "nothing but the data goes to standard output";
+    EXPECT_EQ(ReadFile(dir / "joined"), source);
+}
+
+TEST(QuarzelCliPipes, RestoreToAPipeTellsADamagedPartAtTheEnd) {
+    const TTempDir dir;
+    WriteFile(dir / "src.bin", Pattern(10000));
+    fs::create_directory(dir / "parts");
+    ASSERT_EQ(RunPipeline(dir, "$Q split src.bin parts --size 4K -q").Status, 0);
+    TBytes part = ReadFile(dir / "parts/src.bin.001");
+    part[7] ^= 0x20;
+    WriteFile(dir / "parts/src.bin.001", part);
+    const TShellRun restore = RunPipeline(
+        dir, "$Q restore parts/src.bin - -q --lang en | cat > joined; exit ${PIPESTATUS[0]}");
+    EXPECT_EQ(restore.Status, 4);
+    EXPECT_EQ(restore.Output, "The part file is damaged: \n" + (dir / "parts/src.bin.001") +
+                                  "\nSHA-256 does not match.\n");
+    EXPECT_EQ(ReadFile(dir / "joined").size(), 10000u) << "the data went through to the end";
+}
+
+TEST(QuarzelCliPipes, TheTwoHundredFiftySixthPartIsAnError) {
+    const TTempDir dir;
+    fs::create_directory(dir / "parts");
+    const TShellRun split = RunPipeline(
+        dir, "head -c 256 /dev/zero | $Q split - parts --name z --size 1B -q --lang en");
+    EXPECT_EQ(split.Status, 1);
+    EXPECT_EQ(split.Output, "Too many files: more than 255 (max. 255).\n");
+    EXPECT_TRUE(Exists(dir / "parts/z.254"));
+    EXPECT_FALSE(Exists(dir / "parts/z.255"));
+}
+
+}  // namespace
+}  // namespace quarzel::test
