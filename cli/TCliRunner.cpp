@@ -31,10 +31,10 @@ std::string Absolute(const std::string& Path) {
 // ORIGINAL as the full path of the original; NAME.000 stands for NAME, unless it is itself
 // the original of a set.
 std::string Original(const std::string& Path) {
+    constexpr std::string_view First = ".000";
     const std::string path = Absolute(Path);
-    const std::string first = "." + TFileSplitter::GetNumString(0);
-    if (path.ends_with(first) && !FindEntry(path + first)) {
-        return path.substr(0, path.size() - first.size());
+    if (path.ends_with(First) && !FindEntry(path + std::string(First))) {
+        return path.substr(0, path.size() - First.size());
     }
     return path;
 }

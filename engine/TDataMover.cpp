@@ -10,8 +10,9 @@ namespace quarzel {
 namespace {
 
 // Enough buffers in flight that neither the copy nor the hash waits for the other while
-// both run.
+// both run, small enough that the ring adds half a MiB to the program's memory.
 constexpr std::size_t HashBuffers = 4;
+constexpr std::size_t HashBufferSize = std::size_t{128} << 10;
 
 // Four vectors side by side: independent chains that the processor runs in parallel.
 using TWords = std::uint64_t __attribute__((vector_size(32)));
@@ -69,8 +70,8 @@ std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_
         // While hashing, the data go through the hash's ring, so that the hash reads one
         // buffer while the next is filled.
         unsigned char* const buffer = FHash ? FHash->Buffer() : FBuffer.get();
-        const auto chunk =
-            static_cast<std::size_t>(std::min<std::int64_t>(Length - moved, BufferSize));
+        const auto chunk = static_cast<std::size_t>(
+            std::min<std::int64_t>(Length - moved, FHash ? HashBufferSize : BufferSize));
         const std::size_t got = In.Read(buffer, chunk);
         if (CheckSum != nullptr) {
             *CheckSum ^= XorBytes(buffer, got);
@@ -90,7 +91,7 @@ std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_
 }
 
 void TDataMover::StartHashing() {
-    FHash = std::make_unique<THashPipeline>(BufferSize, HashBuffers);
+    FHash = std::make_unique<THashPipeline>(HashBufferSize, HashBuffers);
 }
 
 void TDataMover::StopHashing() {

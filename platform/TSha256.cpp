@@ -1,5 +1,6 @@
 #include "TSha256.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <new>
@@ -19,7 +20,11 @@ void Check(int Result) {
 
 }  // namespace
 
-TSha256::TSha256() : FContext(EVP_MD_CTX_new()) {
+TSha256::TSha256() : FContext(nullptr) {
+    // SHA-256 is the same under every configuration; reading the system's OpenSSL
+    // configuration would only cost memory. Counts only before libcrypto's first use.
+    Check(OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr));
+    FContext = EVP_MD_CTX_new();
     if (FContext == nullptr) {
         throw std::bad_alloc();
     }
