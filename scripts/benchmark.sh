@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
 # Times quarzel-cli against the system's own tools, side by side in one run, on tmpfs:
-#   split at 100 MiB parts           against  split -b 100M
-#   restore with its verification    against  cat of the parts, then cmp with the original
-#   the verification alone           against  cat FILE > /dev/null
-#   split with 2 recovery parts      against  the same split without them
-#   repair of two lost parts         against  a split of the same file
-# and measures the peak memory of split and restore for a 1 GiB and a 4 GiB source, and of
-# split and repair with recovery parts for a set of 255 parts.
-# Not part of the tests. Prints the figures and exits 1 when a target is missed.
-#   scripts/benchmark.sh
+#   without a manifest (--no-manifest):
+#     split at 100 MiB parts           against  split -b 100M
+#     restore with its verification    against  cat of the parts, then cmp with the original
+#     the verification alone           against  cat FILE > /dev/null
+#   with the manifest NAME.sha256:
+#     split                            against  split -b 100M, then sha256sum of the parts
+#     restore                          against  cat of the parts, sha256sum -c, then cmp
+#     split                            against  openssl dgst -sha256 of the source alone
+#   with recovery parts:
+#     split with 2 recovery parts      against  the same split without them
+#     repair of two lost parts         against  a split of the same file
+# and measures the peak memory of split and restore, with and without a manifest, for a
+# 1 GiB and a 4 GiB source, and of split and repair with recovery parts for a set of 255
+# parts. Not part of the tests. Prints the figures and exits 1 when a target is missed.
+#   scripts/benchmark.sh [ROW...]
+# ROW: split restore verify split-manifest restore-manifest split-openssl split-recovery
+# repair memory; all of them where none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(g++ cmake ninja-build hyperfine time python3)
-ratio_target=1.10
+packages=(g++ cmake ninja-build libssl-dev openssl hyperfine time python3)
 memory_target_kib=$((8 * 1024))
 recovery_memory_target_kib=$((32 * 1024))
+all_rows=(split restore verify split-manifest restore-manifest split-openssl split-recovery repair
+          memory)
+rows=("${@:-${all_rows[@]}}")
+for row in "${rows[@]}"; do
+    if [[ " ${all_rows[*]} " != *" $row "* ]]; then
+        echo "unknown row: $row (rows: ${all_rows[*]})" >&2
+        exit 2
+    fi
+done
+wanted() {
+    [[ " ${rows[*]} " == *" $1 "* ]]
+}
 
 scripts/install-packages.sh "${packages[@]}"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -30,47 +49,65 @@ mkdir -p "$results"
 
 work=$(mktemp -d /dev/shm/quarzel-benchmark.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work"/{parts,split,restored,joined,recovery,repair}
+mkdir "$work"/{parts,hashed,split,restored,joined,recovery,repair}
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "Linux $(uname -r), $(($(getconf _PHYS_PAGES) * $(getconf PAGE_SIZE) >> 30)) GiB memory"
 echo "Making a 1 GiB random file on /dev/shm ..."
 head -c 1G /dev/urandom >"$work/source.bin"
 
-# The machine may be busy with other work: the pair runs in alternating rounds, so that a
+# The machine may be busy with other work: each pair runs in alternating rounds, so that a
 # busy spell weighs on both sides, and the ratio is taken between the medians of all runs.
 rounds=5
-time_pair() {  # name runs-per-round quarzel-command reference-command [quarzel-preparation]
+pairs=()
+time_pair() {  # name target runs-per-round quarzel-command reference-command [quarzel-preparation]
+    if ! wanted "$1"; then
+        return
+    fi
+    pairs+=("$1=$2")
     local prepare=()
-    if [ $# -ge 5 ]; then
-        prepare=(--prepare "$5" --prepare true)
+    if [ $# -ge 6 ]; then
+        prepare=(--prepare "$6" --prepare true)
     fi
     for round in $(seq "$rounds"); do
         echo "== $1, round $round of $rounds"
-        hyperfine --style basic --warmup 1 --runs "$2" --export-json "$results/$1-$round.json" \
-            "${prepare[@]}" -n quarzel-cli "$3" -n reference "$4" | grep -E '^(Benchmark|  Time)'
+        hyperfine --style basic --warmup 1 --runs "$3" --export-json "$results/$1-$round.json" \
+            "${prepare[@]}" -n quarzel-cli "$4" -n reference "$5" | grep -E '^(Benchmark|  Time)'
     done
 }
 
-time_pair split 5 \
-    "$cli split $work/source.bin $work/parts --size 100M -q" \
+# The sets that the restores read: quarzel-cli's with and without its manifest, and split's
+# with a manifest made by sha256sum.
+"$cli" split "$work/source.bin" "$work/parts" --size 100M -q --no-manifest
+"$cli" split "$work/source.bin" "$work/hashed" --size 100M -q
+split -b 100M "$work/source.bin" "$work/split/source.bin."
+(cd "$work/split" && sha256sum source.bin.* >source.bin.sha256)
+
+time_pair split 1.10 5 \
+    "$cli split $work/source.bin $work/parts --size 100M -q --no-manifest" \
     "split -b 100M $work/source.bin $work/split/source.bin."
-time_pair restore 3 \
+time_pair restore 1.10 3 \
     "$cli restore $work/parts/source.bin $work/restored -q" \
-    "cat $work/split/source.bin.* > $work/joined/source.bin && cmp $work/joined/source.bin $work/source.bin"
-time_pair verify 6 \
+    "cat $work/split/source.bin.[a-z][a-z] > $work/joined/source.bin && cmp $work/joined/source.bin $work/source.bin"
+time_pair verify 1.10 6 \
     "$verify $work/source.bin" \
     "cat $work/source.bin > /dev/null"
-time_pair split-recovery 5 \
+time_pair split-manifest 0.30 3 \
+    "$cli split $work/source.bin $work/hashed --size 100M -q" \
+    "split -b 100M $work/source.bin $work/split/source.bin. && sha256sum $work/split/source.bin.[a-z][a-z] > $work/joined/split.sha256"
+time_pair restore-manifest 0.40 3 \
+    "$cli restore $work/hashed/source.bin $work/restored -q" \
+    "cat $work/split/source.bin.[a-z][a-z] > $work/joined/source.bin && (cd $work/split && sha256sum -c --quiet source.bin.sha256) && cmp $work/joined/source.bin $work/source.bin"
+time_pair split-openssl 1.15 3 \
+    "$cli split $work/source.bin $work/hashed --size 100M -q" \
+    "openssl dgst -sha256 $work/source.bin"
+time_pair split-recovery 1.6 5 \
     "$cli split $work/source.bin $work/recovery --size 100M --recovery 2 -q" \
     "$cli split $work/source.bin $work/parts --size 100M -q"
-# Repair needs the manifest; where the split writes none, sha256sum makes it.
-"$cli" split "$work/source.bin" "$work/repair" --size 100M --recovery 2 -q
-if [ ! -f "$work/repair/source.bin.sha256" ]; then
-    (cd "$work/repair" && sha256sum source.bin.0* source.bin.rec* >source.bin.sha256.new &&
-        mv source.bin.sha256.new source.bin.sha256)
+if wanted repair; then
+    "$cli" split "$work/source.bin" "$work/repair" --size 100M --recovery 2 -q
 fi
-time_pair repair 5 \
+time_pair repair 1.5 5 \
     "$cli repair $work/repair/source.bin -q" \
     "$cli split $work/source.bin $work/parts --size 100M -q" \
     "rm $work/repair/source.bin.003 $work/repair/source.bin.007"
@@ -80,39 +117,59 @@ peak_kib() {  # the peak resident set of a command, in KiB
 }
 
 declare -A peak
-peak[split-1]=$(peak_kib "$cli" split "$work/source.bin" "$work/parts" --size 100M -q)
-peak[restore-1]=$(peak_kib "$cli" restore "$work/parts/source.bin" "$work/restored" -q)
-# 255 parts and one recovery part: the widest stripe the code can have.
-rm -rf "$work"/{parts,split,restored,joined,recovery,repair}
-mkdir "$work/widest"
-peak[split-recovery]=$(peak_kib "$cli" split "$work/source.bin" "$work/widest" --size 4113K \
-    --recovery 1 -q)
-(cd "$work/widest" && sha256sum source.bin.* >source.bin.sha256.new &&
-    mv source.bin.sha256.new source.bin.sha256)
-rm "$work/widest/source.bin.000"
-peak[repair]=$(peak_kib "$cli" repair "$work/widest/source.bin" -q)
-rm -rf "$work"/{source.bin,widest}
-mkdir "$work"/{parts,restored}
-# Sparse: reading it costs no memory of its own, and the process's memory does not depend
-# on what the bytes are.
-truncate -s 4G "$work/source.bin"
-peak[split-4]=$(peak_kib "$cli" split "$work/source.bin" "$work/parts" --size 100M -q)
-peak[restore-4]=$(peak_kib "$cli" restore "$work/parts/source.bin" "$work/restored" -q)
+measure_peaks() {  # size-label
+    local key
+    for key in "" -manifest; do
+        local options=(--size 100M -q)
+        if [ -z "$key" ]; then
+            options+=(--no-manifest)
+        fi
+        rm -rf "$work"/{parts,restored}
+        mkdir "$work"/{parts,restored}
+        peak[split$key-$1]=$(peak_kib "$cli" split "$work/source.bin" "$work/parts" "${options[@]}")
+        peak[restore$key-$1]=$(peak_kib "$cli" restore "$work/parts/source.bin" "$work/restored" -q)
+    done
+    rm -rf "$work"/{parts,restored}
+}
+rm -rf "$work"/{hashed,split,joined,recovery,repair}
+if wanted memory; then
+    measure_peaks 1
+    # 255 parts and one recovery part: the widest stripe the code can have.
+    mkdir "$work/widest"
+    peak[split-recovery]=$(peak_kib "$cli" split "$work/source.bin" "$work/widest" --size 4113K \
+        --recovery 1 -q)
+    rm "$work/widest/source.bin.000"
+    peak[repair]=$(peak_kib "$cli" repair "$work/widest/source.bin" -q)
+    rm -rf "$work/widest"
+    rm "$work/source.bin"
+    # Sparse: reading it costs no memory of its own, and the process's memory does not depend
+    # on what the bytes are.
+    truncate -s 4G "$work/source.bin"
+    measure_peaks 4
+fi
 
 missed=0
-python3 - "$results" "$ratio_target" "$rounds" <<'PY' || missed=1
+if [ "${#pairs[@]}" -gt 0 ]; then
+    python3 - "$results" "$rounds" "${pairs[@]}" <<'PY' || missed=1
 import json, statistics, sys
-results, target, rounds = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+results, rounds = sys.argv[1], int(sys.argv[2])
+targets = dict(pair.split("=") for pair in sys.argv[3:])
 names = {
-    "split": ("split at 100 MiB parts vs split -b 100M", target),
-    "restore": ("restore with verification vs cat parts + cmp", target),
-    "verify": ("verification alone vs cat FILE > /dev/null", target),
-    "split-recovery": ("split with 2 recovery parts vs without", 1.6),
-    "repair": ("repair of two lost parts vs a split", 1.5),
+    "split": "split at 100 MiB parts vs split -b 100M",
+    "restore": "restore with verification vs cat parts + cmp",
+    "verify": "verification alone vs cat FILE > /dev/null",
+    "split-manifest": "split with manifest vs split + sha256sum",
+    "restore-manifest": "restore with manifest vs cat + sha256sum -c + cmp",
+    "split-openssl": "split with manifest vs openssl dgst -sha256",
+    "split-recovery": "split with 2 recovery parts vs without",
+    "repair": "repair of two lost parts vs a split",
 }
 missed = False
 print("\nTime ratios (quarzel-cli / reference, medians of all runs):")
-for key, (name, target) in names.items():
+for key, name in names.items():
+    if key not in targets:
+        continue
+    target = float(targets[key])
     times = {"quarzel-cli": [], "reference": []}
     for round in range(1, rounds + 1):
         for result in json.load(open(f"{results}/{key}-{round}.json"))["results"]:
@@ -121,32 +178,35 @@ for key, (name, target) in names.items():
     ratio = quarzel / reference
     missed |= ratio > target
     verdict = "ok" if ratio <= target else "MISSED"
-    print(f"  {name:48} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}"
+    print(f"  {name:52} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}"
           f"  (target <= {target:.2f}) {verdict}")
 sys.exit(1 if missed else 0)
 PY
+fi
 
-echo
-echo "Peak memory (maximum resident set; target <= 8 MiB, the same for both sizes):"
-for operation in split restore; do
-    small=${peak[$operation-1]}
-    large=${peak[$operation-4]}
-    verdict=ok
-    if [ "$small" -gt "$memory_target_kib" ] || [ "$large" -gt "$memory_target_kib" ] ||
-        [ $((large - small)) -gt 256 ] || [ $((small - large)) -gt 256 ]; then
-        verdict=MISSED
-        missed=1
-    fi
-    printf '  %-8s 1 GiB random: %5d KiB   4 GiB sparse: %5d KiB  %s\n' \
-        "$operation" "$small" "$large" "$verdict"
-done
-echo "Peak memory with recovery parts, 255 parts and 1 recovery part (target < 32 MiB):"
-for operation in split-recovery repair; do
-    verdict=ok
-    if [ "${peak[$operation]}" -ge "$recovery_memory_target_kib" ]; then
-        verdict=MISSED
-        missed=1
-    fi
-    printf '  %-15s %6d KiB  %s\n' "$operation" "${peak[$operation]}" "$verdict"
-done
+if wanted memory; then
+    echo
+    echo "Peak memory (maximum resident set; target <= 8 MiB, the same for both sizes):"
+    for operation in split restore split-manifest restore-manifest; do
+        small=${peak[$operation-1]}
+        large=${peak[$operation-4]}
+        verdict=ok
+        if [ "$small" -gt "$memory_target_kib" ] || [ "$large" -gt "$memory_target_kib" ] ||
+            [ $((large - small)) -gt 256 ] || [ $((small - large)) -gt 256 ]; then
+            verdict=MISSED
+            missed=1
+        fi
+        printf '  %-17s 1 GiB random: %5d KiB   4 GiB sparse: %5d KiB  %s\n' \
+            "$operation" "$small" "$large" "$verdict"
+    done
+    echo "Peak memory with recovery parts, 255 parts and 1 recovery part (target < 32 MiB):"
+    for operation in split-recovery repair; do
+        verdict=ok
+        if [ "${peak[$operation]}" -ge "$recovery_memory_target_kib" ]; then
+            verdict=MISSED
+            missed=1
+        fi
+        printf '  %-17s %6d KiB  %s\n' "$operation" "${peak[$operation]}" "$verdict"
+    done
+fi
 exit "$missed"
