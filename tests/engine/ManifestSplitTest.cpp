@@ -5,29 +5,13 @@
 #include "SplitterFixture.h"
 #include "engine/TManifest.h"
 #include "platform/StreamErrors.h"
-#include "platform/TSha256.h"
+#include "support/ErrorOf.h"
 #include "support/Shell.h"
 
 namespace quarzel::test {
 namespace {
 
 using TManifestSplit = TSplitterTest;
-
-std::string HashOfFile(const std::string& Path) {
-    const TBytes bytes = ReadFile(Path);
-    TSha256 sha;
-    sha.Update(bytes.data(), bytes.size());
-    return sha.Final();
-}
-
-std::string ErrorOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
-}
 
 TEST_F(TManifestSplit, ListsEveryPartInOrderAndPassesSha256sum) {
     for (const std::size_t size : {0u, 999u, 1000u, 1001u, 3001u, 255000u}) {
@@ -45,7 +29,7 @@ TEST_F(TManifestSplit, ListsEveryPartInOrderAndPassesSha256sum) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].Name,
                       "data.bin." + TFileSplitter::GetNumString(static_cast<int>(i)));
-            EXPECT_EQ(entries[i].Hash, HashOfFile(Part(static_cast<int>(i))));
+            EXPECT_EQ(entries[i].Hash, Sha256(ReadFile(Part(static_cast<int>(i)))));
         }
         // Parts and manifest, nothing else (no temporary file left).
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DestDir), {}),

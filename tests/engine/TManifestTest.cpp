@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "platform/TSha256.h"
+#include "support/ErrorOf.h"
 #include "support/Shell.h"
 #include "support/TestFiles.h"
 
@@ -20,21 +20,6 @@ using test::TTempDir;
 const std::string A(64, 'a');
 const std::string B = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-std::string Message(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
-}
-
-std::string HashOf(const test::TBytes& Bytes) {
-    TSha256 sha;
-    sha.Update(Bytes.data(), Bytes.size());
-    return sha.Final();
-}
-
 TEST(TManifest, WrittenManifestPassesSha256sumAndReadsBack) {
     TTempDir dir;
     // sha256sum escapes backslashes and line breaks in names; the manifest must do the same.
@@ -44,7 +29,7 @@ TEST(TManifest, WrittenManifestPassesSha256sumAndReadsBack) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const test::TBytes bytes = test::Pattern(1000 * i, static_cast<unsigned>(i));
         test::WriteFile(dir / names[i], bytes);
-        manifest.Add(names[i], HashOf(bytes));
+        manifest.Add(names[i], test::Sha256(bytes));
     }
     manifest.Save(dir / "data.bin.sha256");
 
@@ -99,7 +84,7 @@ TEST(TManifest, RefusesWhatIsNotAManifestNamingFileAndLine) {
     for (const auto& c : cases) {
         const std::string heading = c.Language == lanEN ? "The checksum file is invalid: \n"
                                                         : "Die Prüfsummendatei ist fehlerhaft: \n";
-        EXPECT_EQ(Message([&] { TManifest::Parse(c.Text, "/p/x.sha256", c.Language); }),
+        EXPECT_EQ(test::ErrorOf([&] { TManifest::Parse(c.Text, "/p/x.sha256", c.Language); }),
                   heading + "/p/x.sha256\n" + c.Detail)
             << c.Text;
     }
@@ -132,7 +117,7 @@ TEST(TManifest, ChecksThatItsLinesAreTheSetsParts) {
     };
     for (const auto& c : cases) {
         const TManifest manifest = TManifest::Parse(c.Text, "/p/x.sha256", lanEN);
-        const std::string error = Message([&] { manifest.CheckParts("x", c.Count); });
+        const std::string error = test::ErrorOf([&] { manifest.CheckParts("x", c.Count); });
         EXPECT_EQ(error, c.Error.empty() ? "(no error)" : c.Error) << c.Text;
     }
 }
@@ -154,11 +139,11 @@ TEST(TManifest, CountsTheRecoveryPartsFromTheFirstOnWithoutAGap) {
 
 TEST(TManifest, AnUnreadableOrHugeFileIsAClearError) {
     TTempDir dir;
-    EXPECT_EQ(Message([&] { TManifest::Load(dir / "x.sha256", lanEN); }),
+    EXPECT_EQ(test::ErrorOf([&] { TManifest::Load(dir / "x.sha256", lanEN); }),
               "Unable to read the checksum file: \n" + (dir / "x.sha256") +
                   "\nNo such file or directory");
     test::WriteFile(dir / "big.sha256", test::TBytes((1 << 20) + 1, 'a'));
-    EXPECT_EQ(Message([&] { TManifest::Load(dir / "big.sha256", lanDE); }),
+    EXPECT_EQ(test::ErrorOf([&] { TManifest::Load(dir / "big.sha256", lanDE); }),
               "Die Prüfsummendatei ist fehlerhaft: \n" + (dir / "big.sha256") +
                   "\nDie Datei ist zu groß.");
 }

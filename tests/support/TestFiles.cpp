@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/TSha256.h"
+
 namespace quarzel::test {
 
 TTempDir::TTempDir() {
@@ -58,6 +60,12 @@ std::string ReadText(const std::string& Path) {
 
 void WriteText(const std::string& Path, const std::string& Text) {
     WriteFile(Path, TBytes(Text.begin(), Text.end()));
+}
+
+std::string Sha256(const TBytes& Bytes) {
+    TSha256 sha;
+    sha.Update(Bytes.data(), Bytes.size());
+    return sha.Final();
 }
 
 std::uint8_t Xor(const TBytes& Bytes) {

@@ -32,6 +32,8 @@ TBytes ReadFile(const std::string& Path);
 std::string ReadText(const std::string& Path);
 void WriteText(const std::string& Path, const std::string& Text);
 std::uint8_t Xor(const TBytes& Bytes);
+// Lower-case hex.
+std::string Sha256(const TBytes& Bytes);
 bool Exists(const std::string& Path);
 
 }  // namespace quarzel::test
