@@ -74,6 +74,7 @@ class RunTest : public QObject {
     void cleanup();
     void splitEndsSilentlyAndIdle();
     void restoreEndsWithOkOrTheChecksumReport();
+    void restoreNamesThePartThatItsManifestRefuses();
     void invalidSizeStopsBeforeTheEngine_data();
     void invalidSizeStopsBeforeTheEngine();
     void validSizeFormsAreNormalised_data();
@@ -146,6 +147,7 @@ void RunTest::splitEndsSilentlyAndIdle() {
     QVERIFY(App->Boxes().empty());
     QCOMPARE(ReadAll(Part(0)).size(), 12289);
     QCOMPARE(ReadAll(Part(2)).size(), 12289);
+    QVERIFY(!QFile::exists(Dir->filePath("parts/data.bin.sha256")));  // the window writes none
     QCOMPARE(Form->FileL->text(), QString("data.bin.002"));
     QCOMPARE(Form->FilePB->value(), 100);
     QCOMPARE(Form->BlockPB->value(), 100);
@@ -211,6 +213,32 @@ void RunTest::restoreRebuildsAMissingPartFromRecoveryParts() {
             Form->FileL->width());
     QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
     QVERIFY(!QFile::exists(Part(1)));
+}
+
+void RunTest::restoreNamesThePartThatItsManifestRefuses() {
+    PrepareSplit();
+    TFileSplitter splitter;
+    splitter.SetSourceFile(Dir->filePath("data.bin").toStdString());
+    splitter.SetDestDir(Dir->filePath("parts").toStdString());
+    splitter.SetSplitSizeK(12);
+    splitter.SetManifest(true);
+    QVERIFY(splitter.Split());
+    Form->ActionRG->SetItemIndex(1);
+    Form->ActionRGClick();
+    Form->SourceE->setText(Dir->filePath("parts/data.bin"));
+    Form->DestE->setText(Dir->filePath("restored"));
+    // Two flips in one bit column: the checksum byte cannot see them.
+    QByteArray damaged = ReadAll(Part(1));
+    damaged[100] = static_cast<char>(damaged[100] ^ 0x10);
+    damaged[200] = static_cast<char>(damaged[200] ^ 0x10);
+    WriteAll(Part(1), damaged);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {
+        {"Irgend etwas ist schief gelaufen:\n\nDie Teildatei ist beschädigt: \n" +
+             Part(1).toStdString() + "\nSHA-256 stimmt nicht.",
+         "Fehler", MB_OK | MB_ICONWARNING}};
+    QCOMPARE(App->Boxes(), expected);
 }
 
 void RunTest::invalidSizeStopsBeforeTheEngine_data() {
