@@ -22,7 +22,11 @@ THashPipeline::~THashPipeline() {
 
 unsigned char* THashPipeline::Buffer() {
     std::unique_lock lock(FMutex);
-    FHashed.wait(lock, [this] { return FHandedCount - FHashedCount < FBufferCount; });
+    // Where the ring is full, wait for half of it rather than one buffer, so that the two
+    // threads wake each other once per half ring, not once per buffer.
+    if (FHandedCount - FHashedCount == FBufferCount) {
+        FHashed.wait(lock, [this] { return FHandedCount - FHashedCount <= FBufferCount / 2; });
+    }
     return FBuffers.get() + FHandedCount % FBufferCount * FBufferSize;
 }
 
@@ -62,7 +66,11 @@ void THashPipeline::Run() {
         }
         lock.lock();
         ++FHashedCount;
-        FHashed.notify_one();
+        // What the caller may wait for: half the ring free, or everything hashed.
+        const std::uint64_t waiting = FHandedCount - FHashedCount;
+        if (waiting == FBufferCount / 2 || waiting == 0) {
+            FHashed.notify_one();
+        }
     }
 }
 
