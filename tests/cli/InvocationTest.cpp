@@ -364,7 +364,7 @@ const TInvocation Invocations[] = {
      std::nullopt,
      {"--ask-disk does not go with SOURCE -: part 000 gets the number of parts only at the end "
       "and must stay reachable.\n"}},
-    {"restore, a damaged part named by the manifest",
+    {"restore, a damaged part named by the manifest, the existing file kept",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      4,
      "",
@@ -374,6 +374,11 @@ const TInvocation Invocations[] = {
      [](const std::string& Dir) {
          WithManifest(Dir);
          FlipLastByte(Dir + "/parts/src.bin.001");
+         WriteFile(Dir + "/out/src.bin", {7});
+     },
+     [](const std::string& Dir) {
+         EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), TBytes{7});
+         EXPECT_EQ(std::distance(fs::directory_iterator(Dir + "/out"), {}), 1);
      }},
     {"restore, part 000 as ORIGINAL",
      {"restore", "@/parts/src.bin.000", "@/out", "-q"},
