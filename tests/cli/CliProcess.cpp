@@ -75,6 +75,10 @@ int WaitWithTimeLimit(pid_t Child) {
 
 }  // namespace
 
+std::string CliPath() {
+    return QUARZEL_CLI_PATH;
+}
+
 TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
                const TEnvironment& Env) {
     const TTempDir streams;

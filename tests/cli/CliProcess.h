@@ -20,6 +20,9 @@ using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 // below a ctest's time limit, so that the test that meets a hang can still say where.
 constexpr unsigned CliTimeLimitSeconds = 40;
 
+// The path of the built quarzel-cli.
+std::string CliPath();
+
 // Runs the built quarzel-cli in a session of its own, so without a controlling terminal,
 // with standard input from /dev/null, in Cwd when it is given, for CliTimeLimitSeconds at
 // most.

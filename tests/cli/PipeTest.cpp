@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CliProcess.h"
 #include "support/Shell.h"
 #include "support/TestFiles.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 // The program in a real shell pipeline, as a user runs it; Script is run by bash in Dir with
 // $Q naming the program.
 TShellRun RunPipeline(const TTempDir& Dir, const std::string& Script) {
-    return RunShell("cd '" + Dir.Path() + "' && Q='" QUARZEL_CLI_PATH "' bash -c '" + Script + "'");
+    return RunShell("cd '" + Dir.Path() + "' && Q='" + CliPath() + "' bash -c '" + Script + "'");
 }
 
 TEST(QuarzelCliPipes, SplitFromStandardInputRestoresAndPassesSha256sum) {
