@@ -37,8 +37,7 @@ void RaiseShortRead(const std::string& FileName, TSplitLanguage Language) {
 void RaiseDamaged(const std::string& PartName, const char* Reason, TSplitLanguage Language) {
     throw EPartDamaged(
         Tr(Language, "Die Teildatei ist beschädigt: \n", "The part file is damaged: \n") +
-            PartName + "\n" + Reason,
-        PartName);
+        PartName + "\n" + Reason);
 }
 
 void RaiseSourceChanged(const std::string& Source, TSplitLanguage Language) {

@@ -35,7 +35,6 @@ class TManifest {
     // The same; raises Exception naming Name where no line names it.
     std::string Expect(const std::string& Name) const;
     const std::vector<TEntry>& Entries() const { return FEntries; }
-    const std::string& Path() const { return FPath; }
     std::string Text() const;
     // Writes the manifest to Path through a temporary file, so that it never exists
     // half-written.

@@ -23,9 +23,8 @@ class THashPipeline {
     THashPipeline(const THashPipeline&) = delete;
     THashPipeline& operator=(const THashPipeline&) = delete;
 
-    // The buffer to fill next, BufferSize() bytes; waits while the hash still reads it.
+    // The buffer to fill next, of BufferSize bytes; waits while the hash still reads it.
     unsigned char* Buffer();
-    std::size_t BufferSize() const { return FBufferSize; }
     // Hands the first Count bytes of the buffer that Buffer() gave to the hash.
     void Hash(std::size_t Count);
     // Waits until everything handed over is hashed and gives its digest in lower-case hex;
