@@ -163,7 +163,7 @@ bool TFileSplitter::DoSplit() {
     if (!(FSourceStream != nullptr ? SplitStream() : SplitFile())) {
         return false;
     }
-    if (FManifest) {
+    if (FManifest && !FManifestFollows) {
         WriteManifest();
     }
     return true;
@@ -329,10 +329,13 @@ void TFileSplitter::SetStreamCount(int Parts) {
     }
 }
 
-void TFileSplitter::WriteManifest() {
+void TFileSplitter::WriteManifest(const std::vector<TManifest::TEntry>& More) {
     TManifest manifest(FLanguage);
     for (int i = 0; i < FSplitCount; ++i) {
         manifest.Add(ExtractFileName(PartName(FDestDir, i)), FDigests[static_cast<std::size_t>(i)]);
+    }
+    for (const TManifest::TEntry& entry : More) {
+        manifest.Add(entry.Name, entry.Hash);
     }
     manifest.Save(ManifestPath());
 }
@@ -396,6 +399,7 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     }
     const bool last = No == FSplitCount - 1;
     THandleStream* const out = FDestStream != nullptr ? FDestStream : &Restored->Stream();
+    const std::int64_t start = out->Position();
     const bool copied =
         CopyBlocks(part, out, dataLength, FDestStream != nullptr ? &FPassedSum : nullptr,
                    [&](int percent) { return Raise(OnBlockProgress, No, percent); });
@@ -404,18 +408,23 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
         HashIfOn(&FCheckSum, 1);
     }
     part.Close();
-    if (copied && FMover.Hashing()) {
-        CheckPartHash(No, name);
+    if (copied && FMover.Hashing() && !CheckPartHash(No, name)) {
+        return RebuildDamagedPart(No, name, start, Restored);
     }
     return copied && !Raise(OnBlockProgress, No, 100) &&
            !Raise(OnFileProgress, No, static_cast<int>((No * 100 + 100) / FSplitCount));
 }
 
 bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored) {
-    if (FRecovery == nullptr || !FRecovery->Present()) {
+    // The checksum of what passes to a stream would miss the rebuilt data.
+    if (FRecovery == nullptr || !FRecovery->Present() || FDestStream != nullptr) {
         return false;
     }
     FRecovery->Examine();
+    // A damaged part that a later step would read must not serve as a source.
+    if (const TManifest* manifest = FPartCheck.Manifest()) {
+        FRecovery->CheckAgainst(*manifest);
+    }
     const int parts = FRecovery->Set().DataParts;
     // Recovery parts of another set would rebuild something else.
     if (No > 0 && parts != FSplitCount) {
@@ -423,7 +432,7 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     }
     FAborted = false;
     FSplitCount = parts;
-    if (No == 0 && !OpenRestoredFile(nullptr, Restored)) {
+    if (!Restored && !OpenRestoredFile(nullptr, Restored)) {
         return false;
     }
     FRecovery->OnProgress = [this, No](int percent, bool& Abort) {
@@ -439,18 +448,35 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     return !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
 }
 
-void TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
+bool TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
     if (FPartCheck.Check(No, static_cast<int>(FSplitCount), PartName, FMover.Digest())) {
-        return;
+        return true;
     }
     // Data already on their way through a stream cannot be called back: the report waits
     // for the end, as with a checksum.
-    if (FDestStream == nullptr) {
+    if (FDestStream != nullptr) {
+        if (FDamagedPart.empty()) {
+            FDamagedPart = PartName;
+        }
+        return true;
+    }
+    if (FRecovery == nullptr || !FRecovery->Present()) {
         RaiseDamaged(PartName, HashMismatchText(FLanguage));
     }
-    if (FDamagedPart.empty()) {
-        FDamagedPart = PartName;
+    return false;
+}
+
+// The damaged data written from the part give way to its data rebuilt from the recovery parts.
+bool TFileSplitter::RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
+                                       std::unique_ptr<TRestoredFile>& Restored) {
+    Restored->Stream().Truncate(Start);
+    if (RebuildPart(No, Restored)) {
+        return true;
     }
+    if (!FAborted) {
+        RaiseDamaged(PartName, HashMismatchText(FLanguage));
+    }
+    return false;
 }
 
 std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {

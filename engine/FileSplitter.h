@@ -9,6 +9,7 @@
 
 #include "engine/SplitLanguage.h"
 #include "engine/TDataMover.h"
+#include "engine/TManifest.h"
 #include "engine/TPartCheck.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
@@ -59,6 +60,11 @@ class TFileSplitter : public TComponent {
     // Split also writes the manifest NAME.sha256 beside the parts.
     bool Manifest() const { return FManifest; }
     void SetManifest(bool Value) { FManifest = Value; }
+    // More files of the set follow the split (its recovery parts): Split then leaves the
+    // manifest to WriteManifest, so that it is written once, with their lines too.
+    void SetManifestFollows(bool Value) { FManifestFollows = Value; }
+    // Writes the manifest of the last split: a line for each part, then More.
+    void WriteManifest(const std::vector<TManifest::TEntry>& More = {});
     // Where set, Split reads the source from this stream to its end instead of from
     // SourceFile, whose name then only names the set.
     void SetSourceStream(THandleStream* Value) { FSourceStream = Value; }
@@ -125,7 +131,6 @@ class TFileSplitter : public TComponent {
     bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent);
     void RemoveStaleManifest(int No);
     void SetStreamCount(int Parts);
-    void WriteManifest();
     bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
@@ -134,7 +139,10 @@ class TFileSplitter : public TComponent {
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored);
     std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
-    void CheckPartHash(int No, const std::string& PartName);
+    // False where the part is to be rebuilt from the recovery parts instead.
+    bool CheckPartHash(int No, const std::string& PartName);
+    bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
+                            std::unique_ptr<TRestoredFile>& Restored);
     bool AskForMissingPart(int No, const std::string& PartName);
     std::string InsertDiskText(int No, int Total, const std::string& PartName,
                                const char* EnglishStart) const;
@@ -182,6 +190,7 @@ class TFileSplitter : public TComponent {
     std::string FUnverifiedFile;
     TRecoveryRepair* FRecovery = nullptr;
     bool FManifest = false;
+    bool FManifestFollows = false;
     THandleStream* FSourceStream = nullptr;
     THandleStream* FDestStream = nullptr;
     TDataMover FMover;

@@ -66,6 +66,18 @@ const char* HashMismatchText(TSplitLanguage Language) {
     return Tr(Language, "SHA-256 stimmt nicht.", "SHA-256 does not match.");
 }
 
+std::string TooMuchLostText(TSplitLanguage Language, int Lost, int Positions, int RecoveryParts) {
+    const std::string lost = std::to_string(Lost);
+    return Tr(Language, "Zu viel ist verloren: ", "Too much is lost: ") + lost +
+           Tr(Language, " von ", " of ") + std::to_string(Positions) +
+           Tr(Language, " Teilen fehlen oder sind beschädigt; sie wiederherzustellen bräuchte ",
+              " parts are missing or damaged; rebuilding them would need ") +
+           lost +
+           Tr(Language, " Wiederherstellungsteile, der Satz hat ",
+              " recovery parts, the set has ") +
+           std::to_string(RecoveryParts) + ".";
+}
+
 const char* RebuiltPartText(TSplitLanguage Language) {
     return Tr(Language, "Erneuert: ", "Rebuilt: ");
 }

@@ -27,6 +27,8 @@ class TPartCheck {
     // part and checks the parts read before. The path of the first part that does not match,
     // or nothing.
     std::optional<std::string> Finish(int Count);
+    // The manifest known so far; null for none.
+    const TManifest* Manifest() const { return FManifest ? &*FManifest : nullptr; }
 
   private:
     std::string ManifestPath() const;

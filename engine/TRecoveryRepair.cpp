@@ -153,14 +153,8 @@ bool TRecoveryRepair::CanRebuild() const {
 }
 
 std::string TRecoveryRepair::TooMuchLostText() const {
-    const std::string lost = std::to_string(FLost.size());
-    const std::string all = std::to_string(FSet.DataParts + FSet.RecoveryParts);
-    const std::string has = std::to_string(FSet.RecoveryParts);
-    return Tr("Zu viel ist verloren: ", "Too much is lost: ") + lost + Tr(" von ", " of ") + all +
-           Tr(" Teilen fehlen oder sind beschädigt; sie wiederherzustellen bräuchte ",
-              " parts are missing or damaged; rebuilding them would need ") +
-           lost + Tr(" Wiederherstellungsteile, der Satz hat ", " recovery parts, the set has ") +
-           has + ".";
+    return quarzel::TooMuchLostText(FLanguage, static_cast<int>(FLost.size()),
+                                    FSet.DataParts + FSet.RecoveryParts, FSet.RecoveryParts);
 }
 
 bool TRecoveryRepair::Rebuild() {

@@ -17,6 +17,7 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
     }
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(BaseName, std::nullopt);
+    FRecoveryParts = manifest.RecoveryParts(BaseName);
     const std::string first = BaseName + "." + TFileSplitter::GetNumString(0);
     std::optional<int> count;
     std::vector<TPartFinding> findings;

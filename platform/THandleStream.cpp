@@ -83,6 +83,14 @@ void THandleStream::Write(const void* Buffer, std::size_t Count) {
     FPosition += static_cast<std::int64_t>(Count);
 }
 
+void THandleStream::Truncate(std::int64_t Size) {
+    if (::ftruncate(FHandle, static_cast<off_t>(Size)) != 0 ||
+        ::lseek(FHandle, static_cast<off_t>(Size), SEEK_SET) < 0) {
+        RaiseError(errno);
+    }
+    FPosition = Size;
+}
+
 void THandleStream::Flush() {
     if (::fdatasync(FHandle) != 0) {
         RaiseError(errno);
