@@ -63,6 +63,19 @@ std::string VerifyLine(const TPartFinding& Finding, TSplitLanguage Language) {
     }
 }
 
+// Whether the recovery parts, where the set has any, can rebuild what is lost.
+std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLanguage Language) {
+    if (RecoveryParts == 0) {
+        return "";
+    }
+    if (Lost > RecoveryParts) {
+        return " " + TooMuchLostText(Language, Lost, Positions, RecoveryParts);
+    }
+    return Tr(Language, " Mit seinen ", " With its ") + std::to_string(RecoveryParts) +
+           Tr(Language, " Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
+              " recovery parts quarzel-cli repair can rebuild it.");
+}
+
 }  // namespace
 
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
@@ -128,6 +141,7 @@ int TCliRunner::Split() {
     if (FOptions.RecoveryParts == 0) {
         return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
     }
+    FSplitter.SetManifestFollows(true);
     TSplitRecovery recovery(FSplitter, Absolute(FOptions.Paths[0]), sourceBytes,
                             FOptions.RecoveryParts, FLanguage);
     if (!recovery.Start() || !FSplitter.Split() || !recovery.Finish(printer)) {
@@ -197,7 +211,8 @@ int TCliRunner::Verify() {
     const std::string original = Original(FOptions.Paths[0]);
     const std::string dir = ExtractFileDir(original);
     const std::string name = ExtractFileName(original);
-    const auto findings = TSetVerifier(FLanguage).Verify(dir, name);
+    TSetVerifier verifier(FLanguage);
+    const auto findings = verifier.Verify(dir, name);
     if (!findings) {
         Report(Tr(FLanguage, "Keine Prüfsummendatei gefunden: \n", "No checksum file found: \n") +
                JoinPath(dir, TManifest::FileName(name)));
@@ -220,7 +235,10 @@ int TCliRunner::Verify() {
     std::cout << Tr(FLanguage,
                     "Der Teilesatz ist nicht vollständig: ", "The part set is not whole: ")
               << damaged << Tr(FLanguage, " beschädigt, ", " damaged, ") << missing
-              << Tr(FLanguage, " fehlen.", " missing.") << '\n';
+              << Tr(FLanguage, " fehlen.", " missing.")
+              << RebuildOutlook(damaged + missing, static_cast<int>(findings->size()),
+                                verifier.RecoveryParts(), FLanguage)
+              << '\n';
     return damaged > 0 ? exChecksumMismatch : exPartsMissing;
 }
 

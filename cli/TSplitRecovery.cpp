@@ -1,13 +1,9 @@
 #include "TSplitRecovery.h"
 
-#include <algorithm>
-
 #include "cli/StopSignal.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "platform/FileHashes.h"
-#include "platform/FileSystem.h"
-#include "platform/Paths.h"
 
 namespace quarzel::cli {
 
@@ -65,7 +61,7 @@ bool TSplitRecovery::Finish(TProgressPrinter& Printer) {
     }
     FWriter.Commit(FSplitter.CheckSum());
     Done(FIndices, Printer);
-    AddToManifest();
+    WriteManifest();
     return true;
 }
 
@@ -85,7 +81,7 @@ bool TSplitRecovery::WriteOnMedia(TProgressPrinter& Printer) {
         }
         Done({index}, Printer);
     }
-    AddToManifest();
+    WriteManifest();
     return true;
 }
 
@@ -97,7 +93,7 @@ void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Pri
         paths.push_back(PartPath(index));
     }
     // Hashed while the medium that holds them is in.
-    if (FileExists(ManifestPath())) {
+    if (FSplitter.Manifest()) {
         const std::vector<std::string> hashes = HashFiles(paths);
         for (std::size_t i = 0; i < Indices.size(); ++i) {
             FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
@@ -105,29 +101,16 @@ void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Pri
     }
 }
 
-void TSplitRecovery::AddToManifest() const {
-    const std::string path = ManifestPath();
-    if (!FileExists(path) || std::ranges::count(FHashes, "") > 0) {
+void TSplitRecovery::WriteManifest() const {
+    if (!FSplitter.Manifest()) {
         return;
     }
-    const TManifest old = TManifest::Load(path, FSplitter.Language());
-    TManifest manifest(FSplitter.Language(), path);
-    // Lines of recovery parts from an earlier set of that name would vouch for other data.
-    const std::string recoveryStart = FSplitter.BaseName() + ".rec";
-    for (const TManifest::TEntry& entry : old.Entries()) {
-        if (!entry.Name.starts_with(recoveryStart)) {
-            manifest.Add(entry.Name, entry.Hash);
-        }
-    }
+    std::vector<TManifest::TEntry> lines;
     for (const int index : FIndices) {
-        manifest.Add(RecoveryPartFileName(FSplitter.BaseName(), index),
-                     FHashes[static_cast<std::size_t>(index)]);
+        lines.push_back({RecoveryPartFileName(FSplitter.BaseName(), index),
+                         FHashes[static_cast<std::size_t>(index)]});
     }
-    manifest.Save(path);
-}
-
-std::string TSplitRecovery::ManifestPath() const {
-    return JoinPath(FSplitter.DestDir(), TManifest::FileName(FSplitter.BaseName()));
+    FSplitter.WriteManifest(lines);
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {

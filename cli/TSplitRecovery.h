@@ -15,8 +15,8 @@ namespace quarzel::cli {
 
 // Writes the recovery parts of a split. Without a disk request they are computed on a
 // thread of their own while the split runs and put in place after its last part; with one,
-// each goes on a medium asked for as for a part, after the split, in a pass of its own. Their
-// lines then join the set's manifest where one lies beside them.
+// each goes on a medium asked for as for a part, after the split, in a pass of its own. Where
+// the split writes a manifest, their lines follow the parts' lines in it.
 class TSplitRecovery {
   public:
     TSplitRecovery(TFileSplitter& Splitter, const std::string& Source, std::int64_t SourceBytes,
@@ -33,15 +33,15 @@ class TSplitRecovery {
     // Each recovery part in a pass of its own after the split.
     bool WriteOnMedia(TProgressPrinter& Printer);
     void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
-    void AddToManifest() const;
-    std::string ManifestPath() const;
+    // The split's manifest, written once its recovery parts are complete.
+    void WriteManifest() const;
     std::string PartPath(int Index) const;
 
     TFileSplitter& FSplitter;
     TRecoveryHeader FSet;
     TRecoveryWriter FWriter;
     std::vector<int> FIndices;
-    // Of each recovery part, where the set has a manifest.
+    // Of each recovery part, where the split writes a manifest.
     std::vector<std::string> FHashes;
     std::atomic<bool> FStop = false;
     bool FEncoded = false;

@@ -482,7 +482,7 @@ const TInvocation RecoveryInvocations[] = {
          ExpectSplitOf(Dir);
          EXPECT_EQ(ReadFile(Dir + "/out/src.bin.rec01").size(), 32u + 4096u);
      }},
-    {"split, recovery lines join the manifest",
+    {"split, recovery lines follow the parts' lines in the one manifest",
      {"split", "@/src.bin", "@/parts", "--size", "4K", "--recovery=2", "-q"},
      0,
      "",
@@ -493,9 +493,60 @@ const TInvocation RecoveryInvocations[] = {
          RunShell("cd " + Dir + "/parts && sha256sum src.bin.00? > src.bin.sha256");
      },
      [](const std::string& Dir) {
-         EXPECT_NE(ReadText(Dir + "/parts/src.bin.sha256").find("  src.bin.rec01\n"),
-                   std::string::npos);
-         ExpectWholeSet(Dir);
+         const TShellRun check = RunShell("cd '" + Dir + "/parts' && sha256sum -c src.bin.sha256");
+         EXPECT_EQ(check.Status, 0) << check.Output;
+         EXPECT_EQ(check.Output,
+                   "src.bin.000: OK\nsrc.bin.001: OK\nsrc.bin.002: OK\n"
+                   "src.bin.rec00: OK\nsrc.bin.rec01: OK\n");
+     }},
+    {"split, recovery parts and no manifest",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "1", "--no-manifest", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     [](const std::string& Dir) {
+         EXPECT_TRUE(Exists(Dir + "/out/src.bin.rec00"));
+         EXPECT_FALSE(Exists(Dir + "/out/src.bin.sha256"));
+     }},
+    {"split from standard input with recovery parts",
+     {"split", "-", "@/out", "--name", "a.bin", "--size", "4K", "--recovery", "1", English},
+     2,
+     "",
+     std::nullopt,
+     {"--recovery does not go with SOURCE -: the recovery parts read the source a second "
+      "time.\n"}},
+    {"verify, the recovery parts can rebuild what is lost",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "@/parts/src.bin.001: SHA-256 does not match.\n@/parts/src.bin.rec00: missing.\n"
+     "The part set is not whole: 1 damaged, 1 missing. With its 2 recovery parts quarzel-cli "
+     "repair can rebuild it.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         FlipLastByte(Dir + "/parts/src.bin.001");
+         fs::remove(Dir + "/parts/src.bin.rec00");
+     }},
+    {"verify, too much lost for the recovery parts, in German",
+     {"verify", "@/parts/src.bin", "--lang", "de"},
+     5,
+     "@/parts/src.bin.000: fehlt.\n@/parts/src.bin.002: fehlt.\n@/parts/src.bin.rec01: fehlt.\n"
+     "Der Teilesatz ist nicht vollständig: 0 beschädigt, 3 fehlen. Zu viel ist verloren: 3 von "
+     "5 Teilen fehlen oder sind beschädigt; sie wiederherzustellen bräuchte 3 "
+     "Wiederherstellungsteile, der Satz hat 2.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         for (const char* ending : {"000", "002", "rec01"}) {
+             fs::remove(Dir + "/parts/src.bin." + ending);
+         }
      }},
     {"split with recovery parts, destination missing",
      {"split", "@/src.bin", "@/nowhere", "--size", "4K", "--recovery", "1", English},
@@ -637,6 +688,61 @@ TEST(QuarzelCli, Invocations) {
 
 TEST(QuarzelCli, RecoveryInvocations) {
     RunAll(RecoveryInvocations);
+}
+
+// A set split with two recovery parts and its manifest survives any two lost or damaged
+// parts, through repair and through a restore that rebuilds on the way, byte for byte.
+TEST(QuarzelCli, RecoveryPartsRebuildAnyTwoLostParts) {
+    struct TLoss {
+        const char* Name;
+        std::vector<std::string> Removed;
+        std::vector<std::string> Damaged;
+    };
+    const TLoss losses[] = {
+        {"first and middle part missing", {"000", "001"}, {}},
+        {"middle and last part damaged", {}, {"001", "002"}},
+        {"first part damaged, last part missing", {"002"}, {"000"}},
+        {"both recovery parts missing", {"rec00", "rec01"}, {}},
+        {"last part and a recovery part damaged", {}, {"002", "rec01"}},
+    };
+    for (const TLoss& loss : losses) {
+        for (const bool repair : {true, false}) {
+            SCOPED_TRACE(std::string(loss.Name) + (repair ? ", repair" : ", restore"));
+            const TTempDir dir;
+            WriteFile(dir / "src.bin", Source);
+            fs::create_directory(dir / "parts");
+            fs::create_directory(dir / "out");
+            ASSERT_EQ(RunCli({"split", dir / "src.bin", dir / "parts", "--size", "4K", "--recovery",
+                              "2", "-q"})
+                          .Status,
+                      0);
+            const std::string parts = dir / "parts/src.bin.";
+            for (const std::string& ending : loss.Removed) {
+                fs::remove(parts + ending);
+            }
+            for (const std::string& ending : loss.Damaged) {
+                TBytes bytes = ReadFile(parts + ending);
+                bytes[100] ^= 0x10;
+                WriteFile(parts + ending, bytes);
+            }
+            if (repair) {
+                const TCliRun run = RunCli({"repair", dir / "parts/src.bin", "-q", English});
+                EXPECT_EQ(run.Status, 0) << run.Err;
+                ExpectWholeSet(dir.Path());
+                continue;
+            }
+            const TCliRun run = RunCli({"restore", dir / "parts/src.bin", dir / "out", English});
+            EXPECT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(ReadFile(dir / "out/src.bin"), Source);
+            for (const auto& lost : {loss.Removed, loss.Damaged}) {
+                for (const std::string& ending : lost) {
+                    const bool data = !ending.starts_with("rec");
+                    EXPECT_EQ(run.Err.find("Rebuilt: " + parts + ending) != std::string::npos, data)
+                        << run.Err;
+                }
+            }
+        }
+    }
 }
 
 TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
