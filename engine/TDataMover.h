@@ -11,9 +11,6 @@ namespace quarzel {
 
 class THashPipeline;
 
-// The XOR of Count bytes.
-std::uint8_t XorBytes(const unsigned char* Buffer, std::size_t Count);
-
 // Moves data from one stream to another in large reads and writes through one buffer
 // allocated once, XORs it into a checksum and, while hashing is on, hashes it with SHA-256
 // on a second thread as it passes.
