@@ -30,6 +30,7 @@ std::vector<std::string> Arguments(const std::uint8_t* Data, std::size_t Size) {
 
 bool Same(const TCliOptions& A, const TCliOptions& B) {
     return A.Command == B.Command && A.Paths == B.Paths && A.SplitSize == B.SplitSize &&
+           A.RecoveryParts == B.RecoveryParts && A.Name == B.Name && A.NoManifest == B.NoManifest &&
            A.AskDisk == B.AskDisk && A.NoOverwrite == B.NoOverwrite && A.Quiet == B.Quiet &&
            A.Language == B.Language && A.Error == B.Error && A.ErrorDetail == B.ErrorDetail;
 }
@@ -40,6 +41,10 @@ std::string CommandName(TCommand Command) {
             return "split";
         case TCommand::Restore:
             return "restore";
+        case TCommand::Verify:
+            return "verify";
+        case TCommand::Repair:
+            return "repair";
         default:
             return "check";
     }
@@ -50,6 +55,15 @@ std::vector<std::string> PlainForm(const TCliOptions& Options) {
     std::vector<std::string> args;
     if (Options.SplitSize != 0) {
         args.insert(args.end(), {"--size", std::to_string(Options.SplitSize) + "B"});
+    }
+    if (Options.RecoveryParts != 0) {
+        args.insert(args.end(), {"--recovery", std::to_string(Options.RecoveryParts)});
+    }
+    if (Options.Command == TCommand::Split && Options.Paths[0] == "-") {
+        args.insert(args.end(), {"--name", Options.Name});
+    }
+    if (Options.NoManifest) {
+        args.emplace_back("--no-manifest");
     }
     if (Options.Language) {
         args.insert(args.end(), {"--lang", *Options.Language == quarzel::lanDE ? "de" : "en"});
@@ -69,7 +83,7 @@ std::vector<std::string> PlainForm(const TCliOptions& Options) {
 }
 
 std::size_t PathCount(TCommand Command) {
-    return Command == TCommand::Check ? 1 : 2;
+    return Command == TCommand::Split || Command == TCommand::Restore ? 2 : 1;
 }
 
 void CheckParsed(const TCliOptions& Options) {
@@ -82,10 +96,14 @@ void CheckParsed(const TCliOptions& Options) {
         Require(Options.SplitSize >= 1 && Options.SplitSize <= quarzel::TFileSplitter::MaxSplitSize,
                 "a split has a size the engine takes");
     } else {
-        Require(
-            Options.SplitSize == 0 && !(Options.Command == TCommand::Check &&
-                                        (Options.AskDisk || Options.NoOverwrite || Options.Quiet)),
-            "only the command's own options");
+        const bool checks =
+            Options.Command == TCommand::Check || Options.Command == TCommand::Verify;
+        Require(Options.SplitSize == 0 && Options.RecoveryParts == 0 && Options.Name.empty() &&
+                    !Options.NoManifest &&
+                    !((checks || Options.Command == TCommand::Repair) &&
+                      (Options.AskDisk || Options.NoOverwrite)) &&
+                    !(checks && Options.Quiet),
+                "only the command's own options");
     }
     Require(Same(ParseCommandLine(PlainForm(Options)), Options), "the plain form parses the same");
 }
