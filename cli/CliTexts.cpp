@@ -1,5 +1,7 @@
 #include "CliTexts.h"
 
+#include "cli/ErrorLines.h"
+
 namespace quarzel::cli {
 
 namespace {
@@ -205,8 +207,9 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(const TCliOptions& Options, TSplitLanguage Language) {
-    return UsageFault(Options, Language) + "\n\n" + Tr(Language, "Aufruf:\n", "Usage:\n") +
-           Synopsis + Tr(Language, "Mehr: quarzel-cli --help\n", "More: quarzel-cli --help\n");
+    return ErrorLines(UsageFault(Options, Language)) + "\n" +
+           Tr(Language, "Aufruf:\n", "Usage:\n") + Synopsis +
+           Tr(Language, "Mehr: quarzel-cli --help\n", "More: quarzel-cli --help\n");
 }
 
 }  // namespace quarzel::cli

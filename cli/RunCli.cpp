@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "cli/CliLanguage.h"
 #include "cli/CliTexts.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
@@ -14,7 +15,7 @@ namespace quarzel::cli {
 
 int RunCli(const std::vector<std::string>& Args) {
     TCliOptions options = ParseCommandLine(Args);
-    const TSplitLanguage language = options.Language.value_or(LanguageFromEnvironment());
+    const TSplitLanguage language = options.Language.value_or(CliLanguageFromEnvironment());
     if (options.Command == TCommand::Help) {
         std::cout << HelpText(language);
         return exSuccess;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/CliTexts.h"
+#include "cli/ErrorLines.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
 #include "cli/TRepairCommand.h"
@@ -39,17 +40,17 @@ std::string Original(const std::string& Path) {
     return path;
 }
 
-void Report(const std::string& Text) {
-    WriteText(STDERR_FILENO, Text + "\n");
-}
-
 // Missing holds the part names one a line, as FilesComplete lists them; a missing part 000
 // comes without its line feed.
-std::string MissingPartsText(TSplitLanguage Language, std::string Missing) {
+std::string MissingPartsLines(std::string Missing) {
     if (Missing.back() != '\n') {
         Missing += '\n';
     }
-    return FilesNotFoundText(Language) + Missing;
+    return Missing;
+}
+
+std::string MissingPartsText(TSplitLanguage Language, const std::string& Missing) {
+    return FilesNotFoundText(Language) + MissingPartsLines(Missing);
 }
 
 std::string VerifyLine(const TPartFinding& Finding, TSplitLanguage Language) {
@@ -80,7 +81,9 @@ std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLan
 }  // namespace
 
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
-    : FOptions(std::move(Options)), FLanguage(Language), FApplication(Language == lanDE) {
+    : FOptions(std::move(Options)),
+      FLanguage(Language),
+      FApplication(Language == lanDE, [](const std::string& Text) { ReportError(Text); }) {
     FSplitter.SetLanguage(Language);
 }
 
@@ -88,10 +91,10 @@ int TCliRunner::Run() {
     try {
         return RunCommand();
     } catch (const EPartDamaged& error) {
-        Report(error.what());
+        ReportError(error.what());
         return exChecksumMismatch;
     } catch (const std::exception& error) {
-        Report(error.what());
+        ReportError(WithLookupReason(error.what()));
         return exError;
     }
 }
@@ -165,7 +168,7 @@ int TCliRunner::Restore() {
     // recovery parts can rebuild them.
     if (!FCanAsk && !FOptions.AskDisk && !FRecovery->Present()) {
         if (const std::string missing = MissingParts(partsDir); !missing.empty()) {
-            WriteText(STDERR_FILENO, MissingPartsText(FLanguage, missing));
+            ReportError(MissingPartsText(FLanguage, missing));
             return exPartsMissing;
         }
     }
@@ -178,7 +181,7 @@ int TCliRunner::Restore() {
         FUnanswered.clear();
         if (!FOptions.Quiet) {
             printer.EndLine();
-            Report(RebuiltPartText(FLanguage) + Path);
+            WriteText(STDERR_FILENO, RebuiltPartText(FLanguage) + Path + "\n");
         }
     };
     FSplitter.SetRecovery(FRecovery.get());
@@ -190,7 +193,7 @@ int TCliRunner::Restore() {
             return Stopped(printer, RestoreBreakText(FLanguage));
         }
         printer.EndLine();
-        Report(ChecksumMismatchReport(FLanguage, FSplitter.UnverifiedFile()));
+        ReportError(ChecksumMismatchReport(FLanguage, FSplitter.UnverifiedFile()));
         return exChecksumMismatch;
     }
     printer.Verified();
@@ -200,11 +203,15 @@ int TCliRunner::Restore() {
 int TCliRunner::Check() {
     FSplitter.SetSourceFile(Original(FOptions.Paths[0]));
     const std::string missing = FSplitter.FilesComplete();
+    // A script reading the output wants the paths alone.
+    const bool forPeople = ::isatty(STDOUT_FILENO);
     if (missing.empty()) {
-        std::cout << AllFilesFoundText(FLanguage) << '\n';
+        if (forPeople) {
+            std::cout << AllFilesFoundText(FLanguage) << '\n';
+        }
         return exSuccess;
     }
-    std::cout << MissingPartsText(FLanguage, missing);
+    std::cout << (forPeople ? MissingPartsText(FLanguage, missing) : MissingPartsLines(missing));
     return exPartsMissing;
 }
 
@@ -215,8 +222,9 @@ int TCliRunner::Verify() {
     TSetVerifier verifier(FLanguage);
     const auto findings = verifier.Verify(dir, name);
     if (!findings) {
-        Report(Tr(FLanguage, "Keine Prüfsummendatei gefunden: \n", "No checksum file found: \n") +
-               JoinPath(dir, TManifest::FileName(name)));
+        ReportError(WithLookupReason(
+            Tr(FLanguage, "Keine Prüfsummendatei gefunden: \n", "No checksum file found: \n") +
+            JoinPath(dir, TManifest::FileName(name))));
         return exError;
     }
     int damaged = 0;
@@ -336,13 +344,13 @@ std::string TCliRunner::PartName(const std::string& Dir, int No) const {
 int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {
     Printer.EndLine();
     if (!FUnanswered.empty()) {
-        WriteText(STDERR_FILENO, FUnanswered);
+        ReportError(FUnanswered);
         return FUnansweredStatus;
     }
     if (!FExistingFile.empty()) {
-        Report(FileExistsText(FLanguage) + FExistingFile);
+        ReportError(FileExistsText(FLanguage) + FExistingFile);
     }
-    Report(BreakText);
+    ReportError(BreakText);
     return exStopped;
 }
 

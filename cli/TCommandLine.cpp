@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 #include "engine/FileSplitter.h"
 #include "engine/TRecoveryHeader.h"
@@ -21,21 +22,26 @@ constexpr unsigned ForAll = ForSplit | ForRestore | ForCheck | ForVerify | ForRe
 
 struct TOption {
     std::string_view Name;
+    std::string_view ShortName;  // empty where there is none
     bool TakesValue;
     unsigned Commands;
+
+    bool IsCalled(std::string_view Spelling) const {
+        return Spelling == Name || (!ShortName.empty() && Spelling == ShortName);
+    }
 };
 
 constexpr std::array<TOption, 10> Options = {{
-    {"--size", true, ForSplit},
-    {"--recovery", true, ForSplit},
-    {"--name", true, ForSplit},
-    {"--no-manifest", false, ForSplit},
-    {"--ask-disk", false, ForSplit | ForRestore},
-    {"--no-overwrite", false, ForSplit | ForRestore},
-    {"--lang", true, ForAll},
-    {"-q", false, ForSplit | ForRestore | ForRepair},
-    {"--help", false, ForAll},
-    {"--version", false, ForAll},
+    {"--size", "", true, ForSplit},
+    {"--recovery", "", true, ForSplit},
+    {"--name", "", true, ForSplit},
+    {"--no-manifest", "", false, ForSplit},
+    {"--ask-disk", "", false, ForSplit | ForRestore},
+    {"--no-overwrite", "", false, ForSplit | ForRestore},
+    {"--lang", "", true, ForAll},
+    {"--quiet", "-q", false, ForSplit | ForRestore | ForRepair},
+    {"--help", "-h", false, ForAll},
+    {"--version", "", false, ForAll},
 }};
 
 // The largest split size whose part 000, one byte longer, still fits a FAT32 file.
@@ -102,7 +108,8 @@ class TParser {
 
     TCliOptions FResult;
     std::vector<std::string> FPositional;
-    std::vector<const TOption*> FSeen;
+    // Each option given, as it was spelt.
+    std::vector<std::pair<const TOption*, std::string>> FSeen;
     bool FOptionsEnded = false;
     bool FHelp = false;
     bool FVersion = false;
@@ -133,12 +140,13 @@ void TParser::ReadArgument(const std::vector<std::string>& Args, std::size_t& In
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = std::string_view(argument).substr(0, equals);
-    const auto option = std::ranges::find(Options, name, &TOption::Name);
+    const auto option = std::ranges::find_if(
+        Options, [name](const TOption& Known) { return Known.IsCalled(name); });
     if (option == Options.end() || (equals != std::string::npos && !option->TakesValue)) {
         Fail(TUsageError::UnknownOption, argument);
         return;
     }
-    FSeen.push_back(&*option);
+    FSeen.emplace_back(&*option, name);
     std::string value;
     if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
@@ -182,7 +190,7 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
         FResult.AskDisk = true;
     } else if (Option.Name == "--no-overwrite") {
         FResult.NoOverwrite = true;
-    } else if (Option.Name == "-q") {
+    } else if (Option.Name == "--quiet") {
         FResult.Quiet = true;
     } else {
         (Option.Name == "--help" ? FHelp : FVersion) = true;
@@ -214,9 +222,9 @@ void TParser::CheckCommand() {
             Fail(TUsageError::EmptyArgument, std::string(command->Paths[i]));
         }
     }
-    for (const TOption* option : FSeen) {
+    for (const auto& [option, spelling] : FSeen) {
         if ((option->Commands & command->Flag) == 0) {
-            Fail(TUsageError::OptionNotAllowed, std::string(option->Name));
+            Fail(TUsageError::OptionNotAllowed, spelling);
         }
     }
     if (command->Command == TCommand::Split) {
@@ -229,7 +237,8 @@ void TParser::CheckSplit() {
         Fail(TUsageError::MissingSize, "--size");
     }
     const bool fromStdin = !FResult.Paths.empty() && FResult.Paths[0] == "-";
-    const bool named = std::ranges::find(FSeen, "--name", &TOption::Name) != FSeen.end();
+    const bool named =
+        std::ranges::any_of(FSeen, [](const auto& Seen) { return Seen.first->Name == "--name"; });
     if (fromStdin && !named) {
         Fail(TUsageError::MissingName, "--name");
     } else if (named && !fromStdin) {

@@ -125,7 +125,10 @@ void TProgressPrinter::ShowLive(int No, int Parts, bool Always) {
     if (Parts > 0) {
         line += Format("  %3d%%", percent);
     }
-    line += Format("  %.1f MiB  %.1f MiB/s", static_cast<double>(done) / MiB, rate / MiB);
+    line += FTotal > 0 ? Format("  %.1f / %.1f MiB", static_cast<double>(done) / MiB,
+                                static_cast<double>(FTotal) / MiB)
+                       : Format("  %.1f MiB", static_cast<double>(done) / MiB);
+    line += Format("  %.1f MiB/s", rate / MiB);
     if (rate > 0 && FTotal > done) {
         const std::string left = Duration(static_cast<double>(FTotal - done) / rate);
         line += Tr(FLanguage, "  noch ", "  ") + left + Tr(FLanguage, "", " left");

@@ -1,16 +1,14 @@
 #include "TRepairCommand.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
+#include "cli/ErrorLines.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
 #include "engine/OutcomeTexts.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
 #include "platform/FileSystem.h"
-#include "platform/Handles.h"
 #include "platform/Paths.h"
 
 namespace quarzel::cli {
@@ -25,18 +23,18 @@ int TRepairCommand::Run() {
     const std::string original = JoinPath(FDir, FBaseName);
     const std::string manifestPath = JoinPath(FDir, TManifest::FileName(FBaseName));
     if (!FileExists(manifestPath)) {
-        WriteText(STDERR_FILENO,
-                  Tr("Die Prüfsummendatei fehlt: \n", "The checksum file is missing: \n") +
-                      manifestPath + "\n");
+        ReportError(WithLookupReason(
+            Tr("Die Prüfsummendatei fehlt: \n", "The checksum file is missing: \n") +
+            manifestPath));
         return exError;
     }
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(FBaseName, std::nullopt);
     const int recoveryParts = manifest.RecoveryParts(FBaseName);
     if (recoveryParts == 0) {
-        WriteText(STDERR_FILENO, Tr("Der Teilesatz hat keine Wiederherstellungsteile: \n",
-                                    "The part set has no recovery parts: \n") +
-                                     original + "\n");
+        ReportError(Tr("Der Teilesatz hat keine Wiederherstellungsteile: \n",
+                       "The part set has no recovery parts: \n") +
+                    original);
         return exError;
     }
     TRecoveryRepair repair(FDir, FBaseName, FLanguage);
@@ -44,7 +42,7 @@ int TRepairCommand::Run() {
     manifest.CheckParts(FBaseName, repair.Set().DataParts);
     repair.CheckAgainst(manifest);
     if (!repair.CanRebuild()) {
-        WriteText(STDERR_FILENO, repair.TooMuchLostText() + "\n");
+        ReportError(repair.TooMuchLostText());
         return exTooMuchLost;
     }
     repair.OnProgress = [](int, bool& Abort) { Abort = StopRequested(); };
@@ -54,8 +52,8 @@ int TRepairCommand::Run() {
         }
     };
     if (!repair.Rebuild()) {
-        WriteText(STDERR_FILENO, Tr("Manueller Abbruch.\nEs wurde nichts ersetzt.\n",
-                                    "User break.\nNothing was replaced.\n"));
+        ReportError(Tr("Manueller Abbruch.\nEs wurde nichts ersetzt.",
+                       "User break.\nNothing was replaced."));
         return exStopped;
     }
     if (!FQuiet) {

@@ -1,20 +1,24 @@
 #include "SplitLanguage.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace quarzel {
 
-TSplitLanguage LanguageFromLocale(const char* LcAll, const char* LcMessages, const char* Lang) {
-    std::string_view locale;
+std::string_view MessagesLocale(const char* LcAll, const char* LcMessages, const char* Lang) {
     for (const char* value : {LcAll, LcMessages, Lang}) {
         if (value != nullptr && *value != '\0') {
-            locale = value;
-            break;
+            return value;
         }
     }
-    // language[_territory][.codeset][@modifier]
-    const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+    return {};
+}
+
+std::string_view LocaleLanguage(std::string_view Locale) {
+    return Locale.substr(0, Locale.find_first_of("_.@"));
+}
+
+TSplitLanguage LanguageFromLocale(const char* LcAll, const char* LcMessages, const char* Lang) {
+    const std::string_view language = LocaleLanguage(MessagesLocale(LcAll, LcMessages, Lang));
     if (language.empty() || language == "C" || language == "POSIX" || language == "de") {
         return lanDE;
     }

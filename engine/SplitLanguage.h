@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace quarzel {
 
 enum TSplitLanguage : std::uint8_t { lanDE = 0, lanEN = 1 };
 
+// The locale that messages follow: the first of the three that is set and not empty, as in
+// the C library; "" when none is.
+std::string_view MessagesLocale(const char* LcAll, const char* LcMessages, const char* Lang);
+// The language of a locale name language[_territory][.codeset][@modifier]: "de" for
+// "de_AT.UTF-8".
+std::string_view LocaleLanguage(std::string_view Locale);
 // German where the locale is German or names no language at all (unset, empty, "C",
-// "POSIX"), as the program always spoke German; English for every other language. The
-// first of the three that is set and not empty decides, as in the C library.
+// "POSIX"), as the program always spoke German; English for every other language.
 TSplitLanguage LanguageFromLocale(const char* LcAll, const char* LcMessages, const char* Lang);
 // The same rule applied to this process's LC_ALL, LC_MESSAGES and LANG.
 TSplitLanguage LanguageFromEnvironment();

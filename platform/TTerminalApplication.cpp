@@ -31,7 +31,8 @@ class TTerminal {
 
 }  // namespace
 
-TTerminalApplication::TTerminalApplication(bool German) : FPrevious(Application), FGerman(German) {
+TTerminalApplication::TTerminalApplication(bool German, TReport Report)
+    : FPrevious(Application), FGerman(German), FReport(std::move(Report)) {
     Application = this;
 }
 
@@ -48,14 +49,14 @@ int TTerminalApplication::MessageBox(const std::string& Text, const std::string&
     const std::string question = (Caption.empty() ? "" : "[" + Caption + "] ") + Text + "\n";
     const TTerminal terminal;
     if (terminal.Handle() < 0) {
-        WriteText(STDERR_FILENO, question);
+        FReport(question);
         return Refusal(Flags);
     }
     return Ask(terminal.Handle(), question, Flags);
 }
 
 void TTerminalApplication::ShowException(const std::exception& E) {
-    WriteText(STDERR_FILENO, std::string(E.what()) + "\n");
+    FReport(std::string(E.what()) + "\n");
 }
 
 int TTerminalApplication::Ask(int Terminal, const std::string& Question, int Flags) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,11 @@ namespace quarzel {
 // of input, an interrupting signal), every question is refused so that a run never hangs.
 class TTerminalApplication : public TApplication {
   public:
+    // Report writes what nobody can be asked and the exceptions shown.
+    using TReport = std::function<void(const std::string& Text)>;
+
     // German chooses the language of the button hints.
-    explicit TTerminalApplication(bool German);
+    TTerminalApplication(bool German, TReport Report);
     ~TTerminalApplication() override;
     TTerminalApplication(const TTerminalApplication&) = delete;
     TTerminalApplication& operator=(const TTerminalApplication&) = delete;
@@ -34,6 +38,7 @@ class TTerminalApplication : public TApplication {
 
     TApplication* FPrevious;
     bool FGerman;
+    TReport FReport;
 };
 
 }  // namespace quarzel

@@ -34,7 +34,7 @@ std::vector<std::string> CliEnvironment(const TEnvironment& Env) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view name =
             std::string_view(*entry).substr(0, std::string_view(*entry).find('='));
-        if (name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG") {
+        if (name != "LANGUAGE" && name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG") {
             entries.emplace_back(*entry);
         }
     }

@@ -29,7 +29,7 @@ std::string CliPath();
 TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd = "",
                const TEnvironment& Env = {});
 
-// In a child process: sets the locale variables to Env alone (the others unset) and runs
+// In a child process: sets the language variables to Env alone (the others unset) and runs
 // quarzel-cli with Args; never returns.
 [[noreturn]] void ExecCli(const std::vector<std::string>& Args, const TEnvironment& Env);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cli/CliLanguage.h"
+#include "cli/ErrorLines.h"
 #include "cli/TCommandLine.h"
 #include "engine/FileSplitter.h"
 
@@ -108,12 +110,77 @@ TEST(ParseCommandLine, FaultsAndTheFirstOneWins) {
     }
 }
 
+TEST(ParseCommandLine, ShortAndLongNamesOfAnOption) {
+    EXPECT_TRUE(ParseCommandLine({"repair", "a", "--quiet"}).Quiet);
+    EXPECT_TRUE(ParseCommandLine({"-q", "restore", "a", "b"}).Quiet);
+    EXPECT_EQ(ParseCommandLine({"check", "a", "-h"}).Command, TCommand::Help);
+    const TCliOptions check = ParseCommandLine({"check", "a", "-q"});
+    EXPECT_EQ(check.Error, TUsageError::OptionNotAllowed);
+    EXPECT_EQ(check.ErrorDetail, "-q");
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverFaults) {
     EXPECT_EQ(ParseCommandLine({"split", "--bad", "--help"}).Command, TCommand::Help);
+    EXPECT_EQ(ParseCommandLine({"split", "--bad", "-h"}).Command, TCommand::Help);
     EXPECT_EQ(ParseCommandLine({"--version", "extra"}).Command, TCommand::Version);
     const TCliOptions help = ParseCommandLine({"--help", "--lang", "en"});
     EXPECT_EQ(help.Error, TUsageError::None);
     EXPECT_EQ(help.Language, lanEN);
+}
+
+TEST(CliLanguage, LanguageListThenTheLocaleOfMessages) {
+    const struct {
+        const char* Language;
+        const char* LcAll;
+        const char* LcMessages;
+        const char* Lang;
+        TSplitLanguage Expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, lanEN},
+        {"", "", "", "", lanEN},
+        {nullptr, nullptr, nullptr, "C", lanEN},
+        {nullptr, nullptr, nullptr, "POSIX", lanEN},
+        {nullptr, nullptr, nullptr, "C.UTF-8", lanEN},
+        {nullptr, nullptr, nullptr, "de", lanDE},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", lanDE},
+        {nullptr, nullptr, nullptr, "de_AT@euro", lanDE},
+        {nullptr, nullptr, nullptr, "da_DK", lanEN},
+        {nullptr, nullptr, nullptr, "deu", lanEN},
+        {nullptr, nullptr, "de_CH", "en_US", lanDE},
+        {nullptr, "en_GB", "de_DE", "de_DE", lanEN},
+        {nullptr, "", "", "de_DE", lanDE},
+        {"de", "en_US", "en_US", "en_US", lanDE},
+        {"de_DE:en", "C", nullptr, nullptr, lanDE},
+        {"en_GB:de", "de_DE", "de_DE", "de_DE", lanEN},
+        {"fr:de", nullptr, nullptr, "de_DE", lanEN},
+        {"", "de_DE", nullptr, nullptr, lanDE},
+        {":de", nullptr, nullptr, "en_US", lanDE},
+    };
+    for (const auto& c : cases) {
+        auto shown = [](const char* Value) {
+            return Value ? '"' + std::string(Value) + '"' : "unset";
+        };
+        EXPECT_EQ(CliLanguage(c.Language, c.LcAll, c.LcMessages, c.Lang), c.Expected)
+            << "LANGUAGE " << shown(c.Language) << ", LC_ALL " << shown(c.LcAll) << ", LC_MESSAGES "
+            << shown(c.LcMessages) << ", LANG " << shown(c.Lang);
+    }
+}
+
+TEST(ErrorLines, EveryLineStartsWithTheProgramsName) {
+    EXPECT_EQ(ErrorLines("one"), "quarzel-cli: one\n");
+    EXPECT_EQ(ErrorLines("one\n\nthree\n"), "quarzel-cli: one\nquarzel-cli:\nquarzel-cli: three\n");
+    EXPECT_EQ(ErrorLines(""), "");
+}
+
+TEST(ErrorLines, APathThatCannotBeFoundGetsTheSystemsReason) {
+    EXPECT_EQ(WithLookupReason("Gone: \n/nonexistent/file"),
+              "Gone: \n/nonexistent/file\nNo such file or directory");
+    EXPECT_EQ(WithLookupReason("Not a folder: \n/dev/null/x"),
+              "Not a folder: \n/dev/null/x\nNot a directory");
+    // Found, or no path at all: nothing to add.
+    EXPECT_EQ(WithLookupReason("Wrong: \n/"), "Wrong: \n/");
+    EXPECT_EQ(WithLookupReason("Too many files: 300 (max. 255)."),
+              "Too many files: 300 (max. 255).");
 }
 
 }  // namespace

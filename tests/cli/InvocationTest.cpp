@@ -39,7 +39,9 @@ const std::string English = "--lang=en";
 const std::string Lines =
     "part 1/3 done: @/out/src.bin.000\npart 2/3 done: @/out/src.bin.001\n"
     "part 3/3 done: @/out/src.bin.002\n";
-const std::string EnglishBreak = "User break.\nProbably incomplete procedure.\n";
+// The start of every error line.
+const std::string E = "quarzel-cli: ";
+const std::string EnglishBreak = E + "User break.\n" + E + "Probably incomplete procedure.\n";
 
 std::string InDir(std::string Text, const std::string& Dir) {
     for (std::size_t at = Text.find('@'); at != std::string::npos; at = Text.find('@', at)) {
@@ -108,25 +110,40 @@ void ExpectKeptData(const std::string& Dir, const std::string& Name) {
     EXPECT_EQ(ReadFile(kept[0]).size(), Source.size());
 }
 
-const std::string KeptEnglish =
-    "Restored file is not identical with the original.\nThe joined data are kept in the file:\n";
+const std::string KeptEnglish = E + "Restored file is not identical with the original.\n" + E +
+                                "The joined data are kept in the file:\n" + E;
 
 const TInvocation Invocations[] = {
     {"version", {"--version"}, 0, "quarzel-cli 1.3\n", ""},
-    {"no command", {}, 2, "", std::nullopt, {"Kein Befehl angegeben.\n\nAufruf:\n"}},
+    {"no command", {}, 2, "", std::nullopt, {E + "No command given.\n\nUsage:\n"}},
     {"unknown option",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--fast"},
      2,
      "",
      std::nullopt,
-     {"Unknown option: --fast\n", "More: quarzel-cli --help\n"},
+     {E + "Unknown option: --fast\n", "\nMore: quarzel-cli --help\n"},
      {{"LC_ALL", "en_US.UTF-8"}}},
+    {"-q is --quiet",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--quiet"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     {},
+     ExpectSplitOf},
+    {"--quiet where it does not belong, as written",
+     {"check", "@/parts/src.bin", "--quiet", English},
+     2,
+     "",
+     std::nullopt,
+     {E + "Option not valid for this command: --quiet\n"}},
     {"bad size",
      {"split", "@/src.bin", "@/out", "--size", "4X", English},
      2,
      "",
      std::nullopt,
-     {"Invalid split size! 4X\n"}},
+     {E + "Invalid split size! 4X\n"}},
     {"size 0",
      {"split", "@/src.bin", "@/out", "--size", "0", English},
      2,
@@ -192,17 +209,18 @@ const TInvocation Invocations[] = {
      {"split", "@/none.bin", "@/out", "--size", "4K", English},
      1,
      "",
-     "The source file not exists: \n@/none.bin\n"},
+     E + "The source file not exists: \n" + E + "@/none.bin\n" + E + "No such file or directory\n"},
     {"split, destination missing in German",
      {"split", "@/src.bin", "@/nowhere", "--size", "4K", "--lang", "de"},
      1,
      "",
-     "Das Zielverzeichnis existiert nicht: \n@/nowhere\n"},
+     E + "Das Zielverzeichnis existiert nicht: \n" + E + "@/nowhere\n" + E +
+         "No such file or directory\n"},
     {"split, too many parts",
      {"split", "@/src.bin", "@/out", "--size", "1B", English},
      1,
      "",
-     "Too many files: 10000 (max. 255).\n"},
+     E + "Too many files: 10000 (max. 255).\n"},
     {"split overwrites by default",
      {"split", "@/src.bin", "@/out", "--size", "4K", "-q"},
      0,
@@ -218,7 +236,7 @@ const TInvocation Invocations[] = {
      {"split", "@/src.bin", "@/out", "--size", "4K", "--no-overwrite", "-q", English},
      3,
      "",
-     "File already exists:\n@/out/src.bin.001\n" + EnglishBreak,
+     E + "File already exists:\n" + E + "@/out/src.bin.001\n" + EnglishBreak,
      {},
      {},
      [](const std::string& Dir) {
@@ -229,15 +247,17 @@ const TInvocation Invocations[] = {
      {"split", "@/src.bin", "@/out", "--size", "4K", "--ask-disk", English},
      3,
      "",
-     "[Confirmation] Please insert disk 1 / 3.\nFile: @/out/src.bin.000\n" + EnglishBreak},
+     E + "[Confirmation] Please insert disk 1 / 3.\n" + E + "File: @/out/src.bin.000\n" +
+         EnglishBreak},
     {"split, --ask-disk without a terminal in German",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--ask-disk", "-q"},
      3,
      "",
-     "[Bestätigung] Bitte legen Sie den Datenträger 1 / 3 ein.\nDatei: @/out/src.bin.000\n"
-     "Manueller Abbruch.\nDie Datei wurde wahrscheinlich nicht komplett zerlegt.\n",
+     E + "[Bestätigung] Bitte legen Sie den Datenträger 1 / 3 ein.\n" + E +
+         "Datei: @/out/src.bin.000\n" + E + "Manueller Abbruch.\n" + E +
+         "Die Datei wurde wahrscheinlich nicht komplett zerlegt.\n",
      {},
-     {{"LANG", "C.UTF-8"}}},
+     {{"LANG", "de_DE.UTF-8"}}},
     {"restore and verify",
      {"restore", "@/parts/src.bin", "@/out", English},
      0,
@@ -265,8 +285,9 @@ const TInvocation Invocations[] = {
      4,
      "",
      std::nullopt,
-     {"Daten sind verwurschtelt!\n(Die zusammengesetzte Datei entspricht nicht dem Original.)\n"
-      "Die zusammengesetzten Daten stehen in der Datei:\n@/out/.src.bin."},
+     {E + "Daten sind verwurschtelt!\n" + E +
+      "(Die zusammengesetzte Datei entspricht nicht dem Original.)\n" + E +
+      "Die zusammengesetzten Daten stehen in der Datei:\n" + E + "@/out/.src.bin."},
      {},
      [](const std::string& Dir) { FlipLastByte(Dir + "/parts/src.bin.002"); }},
     {"restore of a damaged set over the original",
@@ -286,12 +307,12 @@ const TInvocation Invocations[] = {
      2,
      "",
      std::nullopt,
-     {"Empty argument DESTDIR\n"}},
+     {E + "Empty argument DESTDIR\n"}},
     {"restore, missing part without a terminal, found before writing",
      {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
      5,
      "",
-     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.001\n",
+     E + "Folgende Dateien sind nicht vorhanden:\nquarzel-cli:\n" + E + "@/parts/src.bin.001\n",
      {},
      {},
      [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.001"); },
@@ -300,7 +321,7 @@ const TInvocation Invocations[] = {
      {"restore", "@/parts/src.bin", "@/out", "--ask-disk", "-q", English},
      5,
      "",
-     "Following files not found:\n\n@/parts/src.bin.002\n",
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.002\n",
      {},
      {},
      [](const std::string& Dir) { fs::remove(Dir + "/parts/src.bin.002"); }},
@@ -308,7 +329,7 @@ const TInvocation Invocations[] = {
      {"restore", "@/parts/src.bin", "@/out", "--no-overwrite", "-q", English},
      3,
      "",
-     "File already exists:\n@/out/src.bin\n" + EnglishBreak,
+     E + "File already exists:\n" + E + "@/out/src.bin\n" + EnglishBreak,
      {},
      {},
      [](const std::string& Dir) { WriteFile(Dir + "/out/src.bin", {7}); },
@@ -317,7 +338,7 @@ const TInvocation Invocations[] = {
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      4,
      "",
-     "The part file is damaged: \n@/parts/src.bin.000\nThe file is empty.\n",
+     E + "The part file is damaged: \n" + E + "@/parts/src.bin.000\n" + E + "The file is empty.\n",
      {},
      {},
      [](const std::string& Dir) { WriteFile(Dir + "/parts/src.bin.000", {}); }},
@@ -344,31 +365,32 @@ const TInvocation Invocations[] = {
      2,
      "",
      std::nullopt,
-     {"split - needs --name NAME.\n"}},
+     {E + "split - needs --name NAME.\n"}},
     {"split, --name without standard input",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--name", "x", English},
      2,
      "",
      std::nullopt,
-     {"--name only goes with SOURCE -.\n"}},
+     {E + "--name only goes with SOURCE -.\n"}},
     {"split, --name with a directory",
      {"split", "-", "@/out", "--size", "4K", "--name", "../x", English},
      2,
      "",
      std::nullopt,
-     {"Invalid file name for --name: ../x\n"}},
+     {E + "Invalid file name for --name: ../x\n"}},
     {"split, --ask-disk with standard input",
      {"split", "-", "@/out", "--size", "4K", "--name", "x", "--ask-disk", English},
      2,
      "",
      std::nullopt,
-     {"--ask-disk does not go with SOURCE -: part 000 gets the number of parts only at the end "
-      "and must stay reachable.\n"}},
+     {E + "--ask-disk does not go with SOURCE -: part 000 gets the number of parts only at the end "
+          "and must stay reachable.\n"}},
     {"restore, a damaged part named by the manifest, the existing file kept",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      4,
      "",
-     "The part file is damaged: \n@/parts/src.bin.001\nSHA-256 does not match.\n",
+     E + "The part file is damaged: \n" + E + "@/parts/src.bin.001\n" + E +
+         "SHA-256 does not match.\n",
      {},
      {},
      [](const std::string& Dir) {
@@ -434,22 +456,15 @@ const TInvocation Invocations[] = {
      {"verify", "@/parts/src.bin", English},
      1,
      "",
-     "No checksum file found: \n@/parts/src.bin.sha256\n"},
-    {"check, part 000 as ORIGINAL",
-     {"check", "@/parts/src.bin.000", English},
-     0,
-     "All files found.\n",
-     ""},
-    {"check, complete", {"check", "@/parts/src.bin", English}, 0, "All files found.\n", ""},
-    {"check, complete in German",
-     {"check", "@/parts/src.bin", "--lang", "de"},
-     0,
-     "Alle Dateien vorhanden.\n",
-     ""},
+     E + "No checksum file found: \n" + E + "@/parts/src.bin.sha256\n" + E +
+         "No such file or directory\n"},
+    // Without a terminal, check lists the missing paths alone.
+    {"check, part 000 as ORIGINAL", {"check", "@/parts/src.bin.000", English}, 0, "", ""},
+    {"check, complete", {"check", "@/parts/src.bin", English}, 0, "", ""},
     {"check, parts missing",
      {"check", "@/parts/src.bin", English},
      5,
-     "Following files not found:\n\n@/parts/src.bin.001\n@/parts/src.bin.002\n",
+     "@/parts/src.bin.001\n@/parts/src.bin.002\n",
      "",
      {},
      {},
@@ -460,7 +475,7 @@ const TInvocation Invocations[] = {
     {"check, part 000 missing",
      {"check", "@/parts/src.bin", "--lang", "de"},
      5,
-     "Folgende Dateien sind nicht vorhanden:\n\n@/parts/src.bin.000\n",
+     "@/parts/src.bin.000\n",
      "",
      {},
      {},
@@ -552,19 +567,20 @@ const TInvocation RecoveryInvocations[] = {
      {"split", "@/src.bin", "@/nowhere", "--size", "4K", "--recovery", "1", English},
      1,
      "",
-     "The destination directory not exists: \n@/nowhere\n"},
+     E + "The destination directory not exists: \n" + E + "@/nowhere\n" + E +
+         "No such file or directory\n"},
     {"split, 100 recovery parts",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--recovery", "100", English},
      2,
      "",
      std::nullopt,
-     {"Invalid number of recovery parts (1 to 99): 100\n"}},
+     {E + "Invalid number of recovery parts (1 to 99): 100\n"}},
     {"split, more than 256 parts and recovery parts",
      {"split", "@/src.bin", "@/out", "--size", "40B", "--recovery", "7", English},
      2,
      "",
      std::nullopt,
-     {"More than 256 parts and recovery parts: 250 + 7\n\nUsage:\n"},
+     {E + "More than 256 parts and recovery parts: 250 + 7\n\nUsage:\n"},
      {},
      {},
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
@@ -589,8 +605,8 @@ const TInvocation RecoveryInvocations[] = {
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      1,
      "",
-     "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
-     "recovery parts, the set has 2.\n",
+     E + "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+         "recovery parts, the set has 2.\n",
      {},
      {},
      [](const std::string& Dir) {
@@ -604,7 +620,8 @@ const TInvocation RecoveryInvocations[] = {
      {"repair", "@/parts/src.bin", English},
      1,
      "",
-     "The checksum file is missing: \n@/parts/src.bin.sha256\n"},
+     E + "The checksum file is missing: \n" + E + "@/parts/src.bin.sha256\n" + E +
+         "No such file or directory\n"},
     {"repair, the first part and a recovery part lost",
      {"repair", "@/parts/src.bin", English},
      0,
@@ -634,8 +651,8 @@ const TInvocation RecoveryInvocations[] = {
      {"repair", "@/parts/src.bin", English},
      4,
      "",
-     "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
-     "recovery parts, the set has 2.\n",
+     E + "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+         "recovery parts, the set has 2.\n",
      {},
      {},
      [](const std::string& Dir) {
@@ -755,12 +772,41 @@ TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
     disk.FillUpTo(0);
     const TCliRun run = RunCli({"split", dir / "src.bin", disk.Path(), "--size", "4K", English});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Not enough disk space.\nFile: " + disk.Path() +
-                           "/src.bin.000\n4097 bytes are missing.\n");
+    EXPECT_EQ(run.Err, E + "Not enough disk space.\n" + E + "File: " + disk.Path() +
+                           "/src.bin.000\n" + E + "4097 bytes are missing.\n");
+}
+
+// LANGUAGE, then LC_ALL, LC_MESSAGES and LANG; --lang over all of them.
+TEST(QuarzelCli, LanguageFollowsTheEnvironmentUnlessChosen) {
+    const std::string german = E + "Kein Befehl angegeben.\n";
+    const std::string english = E + "No command given.\n";
+    const struct {
+        TEnvironment Env;
+        std::vector<std::string> Args;
+        const std::string& Said;
+    } cases[] = {
+        {{}, {}, english},
+        {{{"LANG", "C"}}, {}, english},
+        {{{"LANG", "de_AT.UTF-8"}}, {}, german},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "de_DE.UTF-8"}}, {}, german},
+        {{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LC_ALL", "POSIX"}}, {}, english},
+        {{{"LC_ALL", "en_GB.UTF-8"}, {"LANGUAGE", "de:en"}}, {}, german},
+        {{{"LANGUAGE", "de"}}, {"--lang", "en"}, english},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.Env) {
+            shown += name + "=" + value + " ";
+        }
+        SCOPED_TRACE(shown);
+        const TCliRun run = RunCli(c.Args, "", c.Env);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Err.starts_with(c.Said)) << run.Err;
+    }
 }
 
 TEST(QuarzelCli, HelpSpeaksTheChosenLanguageWithExamples) {
-    const TCliRun english = RunCli({"--help", English});
+    const TCliRun english = RunCli({"check", "-h", English});
     const TCliRun german = RunCli({"--help"}, "", {{"LANG", "de_DE.UTF-8"}});
     EXPECT_NE(english.Out.find("Examples:\n  quarzel-cli split "), std::string::npos);
     EXPECT_NE(english.Out.find("Usage:\n  quarzel-cli split   SOURCE DESTDIR --size SIZE"),

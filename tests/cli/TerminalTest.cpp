@@ -121,6 +121,42 @@ TEST(QuarzelCliTerminal, QuestionsAreAnsweredOnTheTerminal) {
     }
 }
 
+// What a person at a terminal sees: check's headings, and progress against the total.
+TEST(QuarzelCliTerminal, ShowsHeadingsAndTotals) {
+    const TTempDir dir;
+    const std::string source = dir / "src.bin";
+    WriteFile(source, Pattern(3 << 20));
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_directory(dir / "back");
+    const std::string original = dir / "out/src.bin";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Shown;
+    } cases[] = {
+        {{"split", source, dir / "out", "--size", "1M", "--lang", "en"},
+         "part 3/3  100%  3.0 / 3.0 MiB"},
+        {{"check", original, "--lang", "de"}, "Alle Dateien vorhanden.\r\n"},
+        {{"restore", original, dir / "back", "--lang", "en"}, "part 3/3  100%  3.0 / 3.0 MiB"},
+        {{"check", original + "x", "--lang", "en"},
+         "Following files not found:\r\n\r\n" + original + "x.000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0]);
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExecCli(c.Args, {});
+        }
+        std::string seen;
+        EXPECT_TRUE(ReadUntil(terminal, seen, c.Shown)) << seen;
+        seen += ReadToEnd(terminal);
+        ::close(terminal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+}
+
 // A split whose standard error is a pipe of one page that nobody reads: its progress lines
 // fill the pipe and it stops at one of them, far from its end, until the test reads.
 class TInterruptedSplit : public testing::Test {

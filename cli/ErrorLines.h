@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarzel::cli {
+
+// Text with the program's name in front of each of its lines, as the shell's tools report;
+// a last line without its line feed gets one.
+std::string ErrorLines(std::string_view Text);
+// Text on standard error as error lines.
+void ReportError(std::string_view Text);
+// A message that ends in a path the system cannot find, with the system's reason on a line
+// of its own after it; any other message as it is.
+std::string WithLookupReason(std::string Message);
+
+}  // namespace quarzel::cli
