@@ -83,7 +83,7 @@ std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLan
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
     : FOptions(std::move(Options)),
       FLanguage(Language),
-      FApplication(Language == lanDE, [](const std::string& Text) { ReportError(Text); }) {
+      FApplication(Language == lanDE, ReportError) {
     FSplitter.SetLanguage(Language);
 }
 
