@@ -234,7 +234,9 @@ TEST_F(TInterruptedSplit, CtrlCStopsAtTheNextEventAndKeepsTheParts) {
     ASSERT_EQ(::kill(FChild, SIGINT), 0);
     std::string err;
     EXPECT_EQ(Finish(err), 128 + SIGINT);
-    EXPECT_TRUE(err.ends_with("User break.\nProbably incomplete procedure.\n")) << err;
+    EXPECT_TRUE(
+        err.ends_with("quarzel-cli: User break.\nquarzel-cli: Probably incomplete procedure.\n"))
+        << err;
     EXPECT_TRUE(Exists(FDir / "out/src.bin.000"));
     EXPECT_FALSE(Exists(FDir / "out/src.bin.249"));
 }
