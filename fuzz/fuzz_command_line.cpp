@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -108,10 +109,31 @@ void CheckParsed(const TCliOptions& Options) {
     Require(Same(ParseCommandLine(PlainForm(Options)), Options), "the plain form parses the same");
 }
 
+// Text without the program's name in front of its lines, which an argument holding a line
+// feed gets on each of its lines.
+std::string WithoutNames(const std::string& Text) {
+    std::string plain;
+    for (std::size_t start = 0; start < Text.size();) {
+        const std::size_t end = std::min(Text.find('\n', start), Text.size() - 1) + 1;
+        std::string_view line(Text.data() + start, end - start);
+        for (const std::string_view name : {"quarzel-cli: ", "quarzel-cli:"}) {
+            if (line.starts_with(name)) {
+                line.remove_prefix(name.size());
+                break;
+            }
+        }
+        plain += line;
+        start = end;
+    }
+    return plain;
+}
+
 void CheckRefused(const TCliOptions& Options) {
     for (const auto language : {quarzel::lanDE, quarzel::lanEN}) {
         const std::string text = UsageErrorText(Options, language);
-        Require(text.find(Options.ErrorDetail) != std::string::npos, "the message names the fault");
+        Require(text.starts_with("quarzel-cli: "), "an error line");
+        Require(WithoutNames(text).find(Options.ErrorDetail) != std::string::npos,
+                "the message names the fault");
     }
 }
 
