@@ -57,17 +57,22 @@ TEST(BashCompletion, CommandsOptionsSizesAndPaths) {
         TWords Typed;
         TWords Offered;
     } cases[] = {
-        {{""}, {"check", "repair", "restore", "split"}},
+        {{""}, {"check", "repair", "restore", "split", "verify"}},
         {{"re"}, {"repair", "restore"}},
         {{"--he"}, {"--help"}},
         {{"check", "x", "-"}, {"--help", "--lang", "--version", "-h"}},
         {{"restore", "--q"}, {"--quiet"}},
         {{"split", "--s"}, {"--size"}},
+        {{"split", "--no-"}, {"--no-manifest", "--no-overwrite"}},
+        {{"split", "-", "--name", "x", "f"}, {"folder"}},
         {{"split", "--size", ""}, {"fat32"}},
         {{"split", "--size", "700"}, {"700B", "700G", "700K", "700M"}},
         {{"split", "--size", "=", "4"}, {"4B", "4G", "4K", "4M"}},
         {{"check", "--lang", ""}, {"de", "en"}},
         {{"split", "n"}, {"notes.txt"}},
+        {{"split", ""}, {"-", "film.mkv.000", "film.mkv.001", "film.txt", "folder", "notes.txt"}},
+        {{"restore", "film.mkv", ""}, {"-", "folder"}},
+        {{"verify", "f"}, {"film.mkv", "folder"}},
         {{"split", "--size", "4K", "notes.txt", "f"}, {"folder"}},
         {{"restore", "f"}, {"film.mkv", "folder"}},
         {{"repair", "film.mkv", ""}, {}},
