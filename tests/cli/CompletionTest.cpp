@@ -26,8 +26,11 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 // The completions, sorted as bash shows them, for Words typed in Dir.
 std::vector<std::string> Complete(const std::string& Dir, const std::vector<std::string>& Words) {
-    std::string command = "cd '" + Dir + "' && bash --norc --noprofile completer '" +
-                          QUARZEL_COMPLETION_PATH + "' quarzel-cli";
+    const TTempDir scripts;
+    const std::vector<unsigned char> script(Completer, Completer + std::strlen(Completer));
+    WriteFile(scripts / "completer", script);
+    std::string command = "cd '" + Dir + "' && bash --norc --noprofile '" +
+                          scripts / "completer' '" + QUARZEL_COMPLETION_PATH + "' quarzel-cli";
     for (const std::string& word : Words) {
         command += " '" + word + "'";
     }
@@ -46,8 +49,6 @@ std::vector<std::string> Complete(const std::string& Dir, const std::vector<std:
 
 TEST(BashCompletion, CommandsOptionsSizesAndPaths) {
     const TTempDir dir;
-    const std::vector<unsigned char> script(Completer, Completer + std::strlen(Completer));
-    WriteFile(dir / "completer", script);
     for (const char* name : {"film.mkv.000", "film.mkv.001", "film.txt", "notes.txt"}) {
         WriteFile(dir / name, {1});
     }

@@ -48,8 +48,9 @@ TEST(QuarzelCliPipes, RestoreToAPipeTellsADamagedPartAtTheEnd) {
     const TShellRun restore = RunPipeline(
         dir, "$Q restore parts/src.bin - -q --lang en | cat > joined; exit ${PIPESTATUS[0]}");
     EXPECT_EQ(restore.Status, 4);
-    EXPECT_EQ(restore.Output, "The part file is damaged: \n" + (dir / "parts/src.bin.001") +
-                                  "\nSHA-256 does not match.\n");
+    EXPECT_EQ(restore.Output, "quarzel-cli: The part file is damaged: \nquarzel-cli: " +
+                                  (dir / "parts/src.bin.001") +
+                                  "\nquarzel-cli: SHA-256 does not match.\n");
     EXPECT_EQ(ReadFile(dir / "joined").size(), 10000u) << "the data went through to the end";
 }
 
@@ -59,7 +60,7 @@ TEST(QuarzelCliPipes, TheTwoHundredFiftySixthPartIsAnError) {
     const TShellRun split = RunPipeline(
         dir, "head -c 256 /dev/zero | $Q split - parts --name z --size 1B -q --lang en");
     EXPECT_EQ(split.Status, 1);
-    EXPECT_EQ(split.Output, "Too many files: more than 255 (max. 255).\n");
+    EXPECT_EQ(split.Output, "quarzel-cli: Too many files: more than 255 (max. 255).\n");
     EXPECT_TRUE(Exists(dir / "parts/z.254"));
     EXPECT_FALSE(Exists(dir / "parts/z.255"));
 }
