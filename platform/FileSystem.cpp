@@ -15,6 +15,7 @@
 #include "TFileStream.h"
 #include "TMountTable.h"
 #include "TReplacementFile.h"
+#include "TSyncCalls.h"
 
 namespace quarzel {
 
@@ -42,8 +43,11 @@ void SyncDirectory(const std::string& Dir) {
     if (handle < 0) {
         throw EWriteError(path, errno);
     }
+    int error = SyncCalls->Sync(handle);
     // EINVAL: a file system that keeps no directory to sync.
-    int error = ::fsync(handle) != 0 && errno != EINVAL ? errno : 0;
+    if (error == EINVAL) {
+        error = 0;
+    }
     if (::close(handle) != 0 && error == 0 && errno != EINTR) {
         error = errno;
     }

@@ -8,6 +8,7 @@
 
 #include "Handles.h"
 #include "StreamErrors.h"
+#include "TSyncCalls.h"
 
 namespace quarzel {
 
@@ -92,8 +93,9 @@ void THandleStream::Truncate(std::int64_t Size) {
 }
 
 void THandleStream::Flush() {
-    if (::fdatasync(FHandle) != 0) {
-        RaiseError(errno);
+    const int error = SyncCalls->SyncData(FHandle);
+    if (error != 0) {
+        RaiseError(error);
     }
 }
 

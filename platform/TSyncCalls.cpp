@@ -1,0 +1,51 @@
+#include "TSyncCalls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quarzel {
+
+namespace {
+
+// None of these calls has done anything when a signal interrupts it: it is made again.
+template <class TCall>
+int Retried(const TCall& Call) {
+    int result = 0;
+    do {
+        result = Call();
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+TSyncCalls SystemCalls;
+
+}  // namespace
+
+TSyncCalls* SyncCalls = &SystemCalls;
+
+int TSyncCalls::StartWriteOut(int Handle, std::int64_t Offset, std::int64_t Length) {
+    return Retried(
+        [&] { return ::sync_file_range(Handle, Offset, Length, SYNC_FILE_RANGE_WRITE); });
+}
+
+int TSyncCalls::WaitForWriteOut(int Handle, std::int64_t Offset, std::int64_t Length) {
+    constexpr unsigned flags =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    return Retried([&] { return ::sync_file_range(Handle, Offset, Length, flags); });
+}
+
+int TSyncCalls::SyncData(int Handle) {
+    return Retried([&] { return ::fdatasync(Handle); });
+}
+
+int TSyncCalls::Sync(int Handle) {
+    return Retried([&] { return ::fsync(Handle); });
+}
+
+int TSyncCalls::SyncFileSystem(int Handle) {
+    return Retried([&] { return ::syncfs(Handle); });
+}
+
+}  // namespace quarzel
