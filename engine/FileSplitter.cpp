@@ -17,6 +17,7 @@
 #include "platform/StreamErrors.h"
 #include "platform/TApplication.h"
 #include "platform/TFileStream.h"
+#include "platform/TWriteBehind.h"
 
 namespace quarzel {
 
@@ -173,11 +174,12 @@ bool TFileSplitter::SplitFile() {
     FSplitCount = FSourceCount;
     const std::int64_t length = CheckSplitInput();
     TFileStream in(SourcePath(), fmOpenRead);
+    TWriteBehind writeBehind;
     int blockPercent = 0;
     for (int i = 0; i < FSplitCount; ++i) {
         const std::int64_t dataLength =
             i == FSplitCount - 1 ? length - (FSplitCount - 1) * FSplitSize : FSplitSize;
-        if (!SplitPart(in, i, dataLength, blockPercent)) {
+        if (!SplitPart(in, i, dataLength, blockPercent, writeBehind)) {
             if (in.IsOpen()) {
                 in.Close();
             }
@@ -192,6 +194,7 @@ bool TFileSplitter::SplitFile() {
 bool TFileSplitter::SplitStream() {
     CheckStreamInput();
     FSplitCount = 0;
+    TWriteBehind writeBehind;
     int blockPercent = 0;
     int parts = 0;
     while (parts == 0 || !FSourceStream->AtEnd()) {
@@ -199,7 +202,7 @@ bool TFileSplitter::SplitStream() {
             throw Exception(Tr("Zu viele Dateien: mehr als 255 (max. 255).",
                                "Too many files: more than 255 (max. 255)."));
         }
-        if (!SplitPart(*FSourceStream, parts++, FSplitSize, blockPercent)) {
+        if (!SplitPart(*FSourceStream, parts++, FSplitSize, blockPercent, writeBehind)) {
             return false;
         }
     }
@@ -255,8 +258,8 @@ void TFileSplitter::CheckStreamInput() const {
     }
 }
 
-bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength,
-                              int& BlockPercent) {
+bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
+                              TWriteBehind& WriteBehind) {
     const int parts = static_cast<int>(FSplitCount);
     const bool stream = FSourceStream != nullptr;
     bool last = !stream && No == parts - 1;
@@ -273,6 +276,7 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     }
     TFileStream part(name, fmCreate, {In.Identity()});
     RemoveStaleManifest(No);
+    WriteBehind.Begin(part);
     if (No == 0) {
         const auto countByte = static_cast<unsigned char>(parts);
         part.Write(&countByte, 1);
@@ -280,7 +284,7 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     }
     const bool copied = !(last && Raise(OnBeforeFileProgress, No, 0)) &&
                         CopyBlocks(In, &part, DataLength, &FCheckSum, [&](int percent) {
-                            part.Flush();
+                            WriteBehind.Written(part.Position());
                             return Raise(OnBlockProgress, No, percent);
                         });
     // A stream's last part is the one after which the data end.
@@ -295,6 +299,12 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     }
     if (FMover.Hashing()) {
         FDigests.push_back(FMover.Digest());
+    }
+    WriteBehind.EndFile(part.Position());
+    // The part is wholly on its medium before the next medium is asked for, the set before
+    // success is reported.
+    if (last || FDiskRequest) {
+        WriteBehind.MakeDurable();
     }
     BlockPercent = DataLength >= BlockSize ? 100 : 0;
     if (last) {
@@ -358,9 +368,10 @@ bool TFileSplitter::DoUnsplit() {
     const THashingRun hashing(FMover,
                               FPartCheck.Start(FSourceDir, FBaseName, FDiskRequest, FLanguage));
     std::unique_ptr<TRestoredFile> restored;
+    TWriteBehind writeBehind;
     bool done = true;
     for (int i = 0; done && i < FSplitCount; ++i) {
-        done = RestorePart(i, restored);
+        done = RestorePart(i, restored, writeBehind);
     }
     if (!done) {
         return false;
@@ -379,11 +390,12 @@ bool TFileSplitter::DoUnsplit() {
     return true;
 }
 
-bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored) {
+bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
+                                TWriteBehind& WriteBehind) {
     const std::string name = PartName(FSourceDir, No);
     while (!FileExists(name)) {
         if (AskForMissingPart(No, name)) {
-            return RebuildPart(No, Restored);
+            return RebuildPart(No, Restored, WriteBehind);
         }
     }
     TFileStream part(name, fmOpenRead);
@@ -393,29 +405,36 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     if (dataLength < 0) {
         RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
     }
-    if (No == 0 && !OpenRestoredFile(&part, Restored)) {
+    if (No == 0 && !OpenRestoredFile(&part, Restored, WriteBehind)) {
         part.Close();
         return false;
     }
     const bool last = No == FSplitCount - 1;
     THandleStream* const out = FDestStream != nullptr ? FDestStream : &Restored->Stream();
     const std::int64_t start = out->Position();
-    const bool copied =
-        CopyBlocks(part, out, dataLength, FDestStream != nullptr ? &FPassedSum : nullptr,
-                   [&](int percent) { return Raise(OnBlockProgress, No, percent); });
+    const bool copied = CopyBlocks(
+        part, out, dataLength, FDestStream != nullptr ? &FPassedSum : nullptr, [&](int percent) {
+            WriteBehind.Written(out->Position());
+            return Raise(OnBlockProgress, No, percent);
+        });
     if (copied && last) {
         ReadExactly(part, &FCheckSum, 1);
         HashIfOn(&FCheckSum, 1);
     }
     part.Close();
-    if (copied && FMover.Hashing() && !CheckPartHash(No, name)) {
-        return RebuildDamagedPart(No, name, start, Restored);
+    if (!copied) {
+        return false;
     }
-    return copied && !Raise(OnBlockProgress, No, 100) &&
+    WriteBehind.Written(out->Position());
+    if (FMover.Hashing() && !CheckPartHash(No, name)) {
+        return RebuildDamagedPart(No, name, start, Restored, WriteBehind);
+    }
+    return !Raise(OnBlockProgress, No, 100) &&
            !Raise(OnFileProgress, No, static_cast<int>((No * 100 + 100) / FSplitCount));
 }
 
-bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored) {
+bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
+                                TWriteBehind& WriteBehind) {
     // The checksum of what passes to a stream would miss the rebuilt data.
     if (FRecovery == nullptr || !FRecovery->Present() || FDestStream != nullptr) {
         return false;
@@ -432,16 +451,22 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     }
     FAborted = false;
     FSplitCount = parts;
-    if (!Restored && !OpenRestoredFile(nullptr, Restored)) {
+    if (!Restored && !OpenRestoredFile(nullptr, Restored, WriteBehind)) {
         return false;
     }
-    FRecovery->OnProgress = [this, No](int percent, bool& Abort) {
+    TFileStream& out = Restored->Stream();
+    FRecovery->OnProgress = [&, No](int percent, bool& Abort) {
+        WriteBehind.Written(out.Position());
         Abort = Raise(OnBlockProgress, No, percent);
     };
+    // The callback refers to this run's stream: it goes on every way out.
+    const std::unique_ptr<TRecoveryRepair, void (*)(TRecoveryRepair*)> progress(
+        FRecovery, [](TRecoveryRepair* Recovery) { Recovery->OnProgress = nullptr; });
     std::uint8_t checkSum = 0;
-    if (!FRecovery->RebuildInto(No, Restored->Stream(), checkSum)) {
+    if (!FRecovery->RebuildInto(No, out, checkSum)) {
         return false;
     }
+    WriteBehind.Written(out.Position());
     if (No == parts - 1) {
         FCheckSum = checkSum;
     }
@@ -468,9 +493,11 @@ bool TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
 
 // The damaged data written from the part give way to its data rebuilt from the recovery parts.
 bool TFileSplitter::RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
-                                       std::unique_ptr<TRestoredFile>& Restored) {
+                                       std::unique_ptr<TRestoredFile>& Restored,
+                                       TWriteBehind& WriteBehind) {
     Restored->Stream().Truncate(Start);
-    if (RebuildPart(No, Restored)) {
+    WriteBehind.Truncated(Start);
+    if (RebuildPart(No, Restored, WriteBehind)) {
         return true;
     }
     if (!FAborted) {
@@ -496,7 +523,8 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
 }
 
 bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
-                                     std::unique_ptr<TRestoredFile>& Restored) {
+                                     std::unique_ptr<TRestoredFile>& Restored,
+                                     TWriteBehind& WriteBehind) {
     const std::vector<TFileIdentity> parts = PartsAtHand(First);
     if (FDestStream != nullptr) {
         return true;
@@ -506,6 +534,7 @@ bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
         return false;
     }
     Restored = std::make_unique<TRestoredFile>(name, parts);
+    WriteBehind.Begin(Restored->Stream());
     return true;
 }
 

@@ -19,6 +19,7 @@ namespace quarzel {
 class TBlockPercent;
 class TRecoveryRepair;
 class TRestoredFile;
+class TWriteBehind;
 
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
 using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
@@ -128,21 +129,23 @@ class TFileSplitter : public TComponent {
     std::int64_t CheckSplitInput() const;
     void CheckDestDir() const;
     void CheckStreamInput() const;
-    bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent);
+    bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
+                   TWriteBehind& WriteBehind);
     void RemoveStaleManifest(int No);
     void SetStreamCount(int Parts);
     bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
-    bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored);
-    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored);
+    bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
     std::int64_t ReadCountByte(TFileStream& Part);
-    bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored);
+    bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
+                          TWriteBehind& WriteBehind);
     std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
     // False where the part is to be rebuilt from the recovery parts instead.
     bool CheckPartHash(int No, const std::string& PartName);
     bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
-                            std::unique_ptr<TRestoredFile>& Restored);
+                            std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
     bool AskForMissingPart(int No, const std::string& PartName);
     std::string InsertDiskText(int No, int Total, const std::string& PartName,
                                const char* EnglishStart) const;

@@ -42,7 +42,19 @@ void TWriteBehind::EndFile(std::int64_t Size) {
     Advance(Size, 1);
 }
 
+void TWriteBehind::Truncated(std::int64_t Size) {
+    TFile& file = FFiles.back();
+    file.Size = Size;
+    file.Started = std::min(file.Started, Size);
+    file.Waited = std::min(file.Waited, Size);
+    FWritten = file.Base + Size;
+    FWaitedTo = std::min(FWaitedTo, FWritten);
+}
+
 void TWriteBehind::Advance(std::int64_t Size, std::int64_t Gathered) {
+    if (FFiles.empty()) {
+        return;
+    }
     TFile& file = FFiles.back();
     file.Size = Size;
     FWritten = file.Base + Size;

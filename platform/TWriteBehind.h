@@ -31,10 +31,13 @@ class TWriteBehind {
     // The file of Stream, created empty, is written from now on; the file before it is
     // complete.
     void Begin(const TFileStream& Stream);
-    // The file being written holds Size bytes now.
+    // The file being written holds Size bytes now. Before any Begin (data that go to a
+    // stream, not a file of the run) Written and EndFile do nothing.
     void Written(std::int64_t Size);
     // The file being written is complete with Size bytes.
     void EndFile(std::int64_t Size);
+    // The file being written was cut back to Size bytes.
+    void Truncated(std::int64_t Size);
     // Every file begun so far, with its directory entry, is on the medium.
     void MakeDurable();
 
