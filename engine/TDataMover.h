@@ -17,8 +17,10 @@ class THashPipeline;
 class TDataMover {
   public:
     // Large enough that system calls cost little, small enough that the block just read is
-    // still in the processor's cache when it is XORed and written.
-    static constexpr std::size_t BufferSize = std::size_t{256} << 10;
+    // still in the processor's cache when it is XORed and written. 128 KiB as split and cat
+    // use: writes of 256 KiB into the page cache of an ext4 file measured three times as slow
+    // per byte.
+    static constexpr std::size_t BufferSize = std::size_t{128} << 10;
 
     TDataMover();
     ~TDataMover();
