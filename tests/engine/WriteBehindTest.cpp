@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "SplitterFixture.h"
+#include "platform/Paths.h"
+#include "platform/StreamErrors.h"
+#include "platform/TWriteBehind.h"
+#include "support/TSyncRecorder.h"
+
+namespace quarzel::test {
+namespace {
+
+using TStrings = std::vector<std::string>;
+constexpr std::int64_t MiB = std::int64_t{1} << 20;
+// More than the window, so that write-out has to be waited for, in parts that do not end
+// at a step.
+constexpr std::size_t RunBytes = 48 * MiB + 12345;
+
+class TWriteBehindTest : public TSplitterTest {
+  protected:
+    // What the medium must hold while Files are written one after the other: write-out of
+    // every finished file started wholly, of the file being written up to less than a step
+    // before its end, and all but the last window of the bytes written out.
+    void ExpectWithinWindow(const TStrings& Files) const {
+        std::int64_t written = 0;
+        std::int64_t writtenOut = 0;
+        for (std::size_t i = 0; i < Files.size() && Exists(Files[i]); ++i) {
+            const auto size = static_cast<std::int64_t>(std::filesystem::file_size(Files[i]));
+            const std::int64_t started = Calls.Covered(
+                Files[i],
+                {TSyncRecorder::skStart, TSyncRecorder::skWait, TSyncRecorder::skSyncData});
+            const bool current = i + 1 == Files.size() || !Exists(Files[i + 1]);
+            if (current) {
+                EXPECT_LT(size - started, TWriteBehind::Step) << Files[i];
+            } else {
+                EXPECT_GE(started, size) << Files[i];
+            }
+            written += size;
+            writtenOut += std::min(
+                size, Calls.Covered(Files[i], {TSyncRecorder::skWait, TSyncRecorder::skSyncData}));
+        }
+        EXPECT_LE(written - writtenOut, TWriteBehind::Window);
+    }
+
+    // Write-out is started and waited for in steps, not in the small pieces between two
+    // progress events: each start reaches a step or the end of its file, each wait (the calls
+    // in a row, which may cover several files) a step, but the last one, when all is synced.
+    void ExpectWriteOutInSteps(std::size_t FromCall = 0) const {
+        std::vector<std::int64_t> waits;
+        TSyncRecorder::TKind previous = TSyncRecorder::skStart;
+        const auto& calls = Calls.Calls();
+        for (std::size_t i = FromCall; i < calls.size(); ++i) {
+            const auto& call = calls[i];
+            if (call.Kind == TSyncRecorder::skStart) {
+                const auto size = static_cast<std::int64_t>(std::filesystem::file_size(call.Path));
+                EXPECT_TRUE(call.Length >= TWriteBehind::Step || call.Offset + call.Length == size)
+                    << call.Path << " at " << call.Offset << ": " << call.Length << " bytes";
+            }
+            if (call.Kind == TSyncRecorder::skWait) {
+                if (previous != TSyncRecorder::skWait) {
+                    waits.push_back(0);
+                }
+                waits.back() += call.Length;
+            }
+            previous = call.Kind;
+        }
+        ASSERT_FALSE(waits.empty());
+        waits.pop_back();
+        for (const std::int64_t wait : waits) {
+            EXPECT_GE(wait, TWriteBehind::Step);
+        }
+    }
+
+    // The syncs of whole files, directories and file systems so far, as
+    // "SyncData data.bin.000", "Sync dest", "SyncFileSystem data.bin.000" (through that file).
+    TStrings Syncs() const {
+        static const std::map<TSyncRecorder::TKind, std::string> names = {
+            {TSyncRecorder::skSyncData, "SyncData "},
+            {TSyncRecorder::skSync, "Sync "},
+            {TSyncRecorder::skSyncFileSystem, "SyncFileSystem "}};
+        TStrings syncs;
+        for (const auto& call : Calls.Calls()) {
+            if (names.contains(call.Kind)) {
+                syncs.push_back(names.at(call.Kind) + ExtractFileName(call.Path));
+            }
+        }
+        return syncs;
+    }
+
+    TStrings Parts() const {
+        TStrings parts;
+        for (int i = 0; i < Splitter.SplitCount(); ++i) {
+            parts.push_back(Part(i));
+        }
+        return parts;
+    }
+
+    TSyncRecorder Calls;
+};
+
+class TWriteBehindSplit : public TWriteBehindTest,
+                          public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(TWriteBehindSplit, KeepsTheMediumWithinTheWindowAndSyncsTheSetOnceBeforeSuccess) {
+    UseSource(Pattern(RunBytes), GetParam());
+    const TStrings parts = Parts();
+    const std::string lastReport = "File " + std::to_string(parts.size() - 1) + " 100";
+    bool synced = false;
+    Log.OnEvent = [&](const std::string& event) {
+        if (event.starts_with("Block")) {
+            ExpectWithinWindow(parts);
+        }
+        if (event == lastReport) {
+            synced = true;
+            EXPECT_EQ(Syncs(), TStrings{"SyncFileSystem data.bin.000"});
+            for (const auto& part : parts) {
+                EXPECT_EQ(Calls.Covered(part, {TSyncRecorder::skWait}),
+                          std::filesystem::file_size(part))
+                    << part;
+            }
+        }
+    };
+    Log.Attach(Splitter);
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_TRUE(synced);
+    ExpectWriteOutInSteps();
+}
+
+// Parts below a step, whose write-out starts at their ends, and parts of several steps.
+INSTANTIATE_TEST_SUITE_P(PartSizes, TWriteBehindSplit, ::testing::Values(5 * MiB, 20 * MiB));
+
+TEST_F(TWriteBehindTest, EachPartAndItsDirectoryAreSyncedBeforeTheNextDiskQuestion) {
+    UseSource(Pattern(3 * 12288 - 5), 12288);
+    Splitter.SetDiskRequest(true);
+    TStrings expected;
+    int questions = 0;
+    Log.OnEvent = [&](const std::string& event) {
+        if (event.starts_with("NextDisk")) {
+            EXPECT_EQ(Syncs(), expected) << event;
+            expected.push_back("SyncData data.bin." + TFileSplitter::GetNumString(questions++));
+            expected.push_back("Sync dest");
+        }
+    };
+    Log.Attach(Splitter);
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(Syncs(), expected);  // the last part too, before success
+}
+
+TEST_F(TWriteBehindTest, RestoredDataAreWrittenBehindAndSyncedBeforeTheirCheck) {
+    MakePartSet(Pattern(RunBytes), 5 * MiB);
+    std::string data;  // the restored data wait under a name of their own until verified
+    Log.OnEvent = [&](const std::string& event) {
+        if (event.starts_with("Block")) {
+            const std::vector<std::filesystem::path> files(
+                std::filesystem::directory_iterator(RestoreDir), {});
+            ASSERT_EQ(files.size(), 1u);
+            data = files.front().string();
+            ExpectWithinWindow({data});
+        }
+    };
+    Log.Attach(Splitter);
+    const std::size_t before = Calls.Calls().size();
+    const auto syncsSince = [this, first = Syncs().size()] {
+        const TStrings syncs = Syncs();
+        return TStrings(syncs.begin() + static_cast<std::ptrdiff_t>(first), syncs.end());
+    };
+    ASSERT_TRUE(Splitter.Unsplit());
+    EXPECT_EQ(syncsSince(), TStrings{"SyncData " + ExtractFileName(data)});
+    ExpectWriteOutInSteps(before);
+    ASSERT_TRUE(Splitter.SumCheck());
+    EXPECT_EQ(syncsSince(), (TStrings{"SyncData " + ExtractFileName(data), "Sync restored"}));
+}
+
+TEST_F(TWriteBehindTest, FailedWriteOutIsAWriteErrorOfTheFile) {
+    const struct {
+        TSyncRecorder::TKind Kind;
+        bool DiskRequest;
+        bool Directory;
+    } cases[] = {{TSyncRecorder::skStart, false, false},
+                 {TSyncRecorder::skWait, false, false},
+                 {TSyncRecorder::skSyncFileSystem, false, true},
+                 {TSyncRecorder::skSyncData, true, false},
+                 {TSyncRecorder::skSync, true, true}};
+    UseSource(Pattern(2 * 12288), 12288);
+    Log.Attach(Splitter);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Calls.Fail(c.Kind, EIO);
+        Splitter.SetDiskRequest(c.DiskRequest);
+        try {
+            Splitter.Split();
+            FAIL() << "a failed write-out passed";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht geschrieben werden: \n" +
+                                                 (c.Directory ? DestDir : Part(0)) +
+                                                 "\nInput/output error");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarzel::test
