@@ -11,12 +11,20 @@
 #   with recovery parts:
 #     split with 2 recovery parts      against  the same split without them
 #     repair of two lost parts         against  a split of the same file
+#   onto a real disk (a folder on the machine's own disk; QUARZEL_BENCHMARK_DISK names
+#   another), without a manifest, both sides ending with the data on the disk:
+#     split at 100 MiB and 5 MiB parts against  split -b SIZE, then sync of the parts
+#     restore with its verification    against  cat of the parts, sync, then cmp
+#   onto a slow device (as root: ext4 on a loop device under a write limit of 64 MiB/s, from
+#   a 256 MiB source):
+#     split at 5 MiB parts             against  split -b 5M, then sync
 # and measures the peak memory of split and restore, with and without a manifest, for a
 # 1 GiB and a 4 GiB source, and of split and repair with recovery parts for a set of 255
 # parts. Not part of the tests. Prints the figures and exits 1 when a target is missed.
 #   scripts/benchmark.sh [ROW...]
 # ROW: split restore verify split-manifest restore-manifest split-openssl split-recovery
-# repair memory; all of them where none is named.
+# repair disk-split-5M disk-split-100M disk-restore slow-split-5M memory; all of them where
+# none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,8 +33,9 @@ cd "$top"
 packages=(g++ cmake ninja-build libssl-dev openssl hyperfine time python3)
 memory_target_kib=$((8 * 1024))
 recovery_memory_target_kib=$((32 * 1024))
+slow_rate=$((64 << 20))
 all_rows=(split restore verify split-manifest restore-manifest split-openssl split-recovery repair
-          memory)
+          disk-split-5M disk-split-100M disk-restore slow-split-5M memory)
 rows=("${@:-${all_rows[@]}}")
 for row in "${rows[@]}"; do
     if [[ " ${all_rows[*]} " != *" $row "* ]]; then
@@ -45,29 +54,56 @@ cmake --build build-release --target quarzel-cli quarzel-verify-benchmark
 cli=$top/build-release/cli/quarzel-cli
 verify=$top/build-release/cli/quarzel-verify-benchmark
 results=$top/build-release/benchmark
+rm -rf "$results"
 mkdir -p "$results"
 
 work=$(mktemp -d /dev/shm/quarzel-benchmark.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work"/{parts,hashed,split,restored,joined,recovery,repair}
+disk=$(mktemp -d "${QUARZEL_BENCHMARK_DISK:-$top/build-release}/quarzel-benchmark.XXXXXX")
+slow_loop=
+slow_device=
+slow_mount=
+slow_throttle=
+
+clean_up() {
+    if [ -n "$slow_throttle" ]; then
+        echo "$slow_device 0" >"$slow_throttle"
+    fi
+    if [ -n "$slow_mount" ]; then
+        umount "$slow_mount"
+        rmdir "$slow_mount"
+    fi
+    if [ -n "$slow_loop" ]; then
+        losetup -d "$slow_loop"
+    fi
+    rm -rf "$work" "$disk"
+}
+trap clean_up EXIT
+mkdir "$work"/{parts,hashed,split,restored,joined,recovery,repair} "$disk"/{parts,split,restored,joined}
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "Linux $(uname -r), $(($(getconf _PHYS_PAGES) * $(getconf PAGE_SIZE) >> 30)) GiB memory"
 echo "Making a 1 GiB random file on /dev/shm ..."
 head -c 1G /dev/urandom >"$work/source.bin"
+read -r disk_source disk_type < <(findmnt -n -o SOURCE,FSTYPE --target "$disk")
+echo "Disk folder: $disk ($disk_type on $disk_source)"
+case "$disk_type" in
+    tmpfs | ramfs) echo "The disk folder must lie on a real disk, not on $disk_type." >&2 && exit 2 ;;
+esac
 
 # The machine may be busy with other work: each pair runs in alternating rounds, so that a
 # busy spell weighs on both sides, and the ratio is taken between the medians of all runs.
 rounds=5
 pairs=()
-time_pair() {  # name target runs-per-round quarzel-command reference-command [quarzel-preparation]
+# name target ("-": none) runs-per-round quarzel-command reference-command
+# [quarzel-preparation [reference-preparation]]
+time_pair() {
     if ! wanted "$1"; then
         return
     fi
     pairs+=("$1=$2")
     local prepare=()
     if [ $# -ge 6 ]; then
-        prepare=(--prepare "$6" --prepare true)
+        prepare=(--prepare "$6" --prepare "${7:-true}")
     fi
     for round in $(seq "$rounds"); do
         echo "== $1, round $round of $rounds"
@@ -112,6 +148,55 @@ time_pair repair 1.5 5 \
     "$cli split $work/source.bin $work/parts --size 100M -q" \
     "rm $work/repair/source.bin.003 $work/repair/source.bin.007"
 
+# Both sides end with every part on the medium: split, then sync of the parts and their
+# folder. Each run starts from an empty folder with nothing of the last run left to write.
+split_onto() {  # name target dir size source runs-per-round
+    time_pair "$1" "$2" "$6" \
+        "$cli split $5 $3/parts --size $4 -q --no-manifest" \
+        "split -b $4 $5 $3/split/source.bin. && sync $3/split/* $3/split" \
+        "rm -f $3/parts/* && sync -f $3" "rm -f $3/split/* && sync -f $3"
+}
+
+split_onto disk-split-5M 1.20 "$disk" 5M "$work/source.bin" 3
+split_onto disk-split-100M 1.10 "$disk" 100M "$work/source.bin" 3
+if wanted disk-restore; then
+    rm -f "$disk"/{parts,split}/*
+    "$cli" split "$work/source.bin" "$disk/parts" --size 100M -q --no-manifest
+    split -b 100M "$work/source.bin" "$disk/split/source.bin."
+fi
+time_pair disk-restore 1.00 3 \
+    "$cli restore $disk/parts/source.bin $disk/restored -q" \
+    "cat $disk/split/source.bin.* > $disk/joined/source.bin && sync $disk/joined/source.bin $disk/joined && cmp $disk/joined/source.bin $work/source.bin" \
+    "rm -f $disk/restored/* && sync -f $disk" "rm -f $disk/joined/* && sync -f $disk"
+
+# A slow stick: a file system on a loop device whose writes the block-I/O controller limits.
+# The limit needs the cgroup v1 controller, where it binds every writer of the device, the
+# kernel's write-back included; under cgroup v2 it would bind only the processes of a child
+# group, which this script does not set up.
+slow_reason=
+if ! wanted slow-split-5M; then
+    :
+elif [ "$(id -u)" -ne 0 ]; then
+    slow_reason="needs root for the loop device and its mount"
+elif [ ! -w /sys/fs/cgroup/blkio/blkio.throttle.write_bps_device ]; then
+    slow_reason="needs the cgroup v1 block-I/O controller (/sys/fs/cgroup/blkio)"
+else
+    truncate -s 1G "$work/stick.img"
+    mkfs.ext4 -q -F "$work/stick.img"
+    slow_loop=$(losetup -f --show "$work/stick.img")
+    slow_device=$(lsblk -dno MAJ:MIN "$slow_loop" | tr -d ' ')
+    mount_point=$(mktemp -d /tmp/quarzel-stick.XXXXXX)
+    mount "$slow_loop" "$mount_point"
+    slow_mount=$mount_point
+    slow_throttle=/sys/fs/cgroup/blkio/blkio.throttle.write_bps_device
+    echo "$slow_device $slow_rate" >"$slow_throttle"
+    mkdir "$slow_mount"/{parts,split}
+    head -c 256M "$work/source.bin" >"$work/small.bin"
+    rounds=3
+    split_onto slow-split-5M - "$slow_mount" 5M "$work/small.bin" 2
+    rm "$work/small.bin"
+fi
+
 peak_kib() {  # the peak resident set of a command, in KiB
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
 }
@@ -150,9 +235,9 @@ fi
 
 missed=0
 if [ "${#pairs[@]}" -gt 0 ]; then
-    python3 - "$results" "$rounds" "${pairs[@]}" <<'PY' || missed=1
-import json, statistics, sys
-results, rounds = sys.argv[1], int(sys.argv[2])
+    python3 - "$results" "$disk_type" "${pairs[@]}" <<'PY' || missed=1
+import glob, json, statistics, sys
+results, disk_type = sys.argv[1], sys.argv[2]
 targets = dict(pair.split("=") for pair in sys.argv[3:])
 names = {
     "split": "split at 100 MiB parts vs split -b 100M",
@@ -163,25 +248,34 @@ names = {
     "split-openssl": "split with manifest vs openssl dgst -sha256",
     "split-recovery": "split with 2 recovery parts vs without",
     "repair": "repair of two lost parts vs a split",
+    "disk-split-100M": f"{disk_type}: split at 100 MiB parts vs split -b + sync",
+    "disk-split-5M": f"{disk_type}: split at 5 MiB parts vs split -b + sync",
+    "disk-restore": f"{disk_type}: restore with verification vs cat + sync + cmp",
+    "slow-split-5M": "slow device: split at 5 MiB parts vs split -b + sync",
 }
 missed = False
 print("\nTime ratios (quarzel-cli / reference, medians of all runs):")
 for key, name in names.items():
     if key not in targets:
         continue
-    target = float(targets[key])
     times = {"quarzel-cli": [], "reference": []}
-    for round in range(1, rounds + 1):
-        for result in json.load(open(f"{results}/{key}-{round}.json"))["results"]:
+    for file in sorted(glob.glob(f"{results}/{key}-[0-9]*.json")):
+        for result in json.load(open(file))["results"]:
             times[result["command"]] += result["times"]
     quarzel, reference = (statistics.median(times[side]) for side in times)
     ratio = quarzel / reference
-    missed |= ratio > target
-    verdict = "ok" if ratio <= target else "MISSED"
-    print(f"  {name:52} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}"
-          f"  (target <= {target:.2f}) {verdict}")
+    if targets[key] == "-":
+        verdict = "(no target)"
+    else:
+        target = float(targets[key])
+        missed |= ratio > target
+        verdict = f"(target <= {target:.2f}) " + ("ok" if ratio <= target else "MISSED")
+    print(f"  {name:58} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}  {verdict}")
 sys.exit(1 if missed else 0)
 PY
+fi
+if [ -n "$slow_reason" ]; then
+    echo "  slow device row skipped: $slow_reason"
 fi
 
 if wanted memory; then
