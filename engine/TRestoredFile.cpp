@@ -1,6 +1,7 @@
 #include "TRestoredFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace quarzel {
 
@@ -18,6 +19,12 @@ std::optional<TFileStream> Hold(const std::string& FileName,
 
 TRestoredFile::TRestoredFile(const std::string& FileName, const std::vector<TFileIdentity>& Parts)
     : FExisting(Hold(FileName, Parts)), FReplacement(FileName) {}
+
+void TRestoredFile::Close() {
+    FReplacement.CloseStream();
+    // A mismatch keeps the data under that name and reports it.
+    SyncDirectory(ExtractFileDir(DataFile()));
+}
 
 void TRestoredFile::Commit() {
     FReplacement.Commit();

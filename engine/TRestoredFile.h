@@ -19,8 +19,9 @@ class TRestoredFile {
     TRestoredFile(const std::string& FileName, const std::vector<TFileIdentity>& Parts);
 
     TFileStream& Stream() { return FReplacement.Stream(); }
-    // The data written through to the medium; the file to verify is DataFile.
-    void Close() { FReplacement.CloseStream(); }
+    // The data written through to the medium, under the name of DataFile, which is the file
+    // to verify.
+    void Close();
     const std::string& DataFile() const { return FReplacement.FileName(); }
     // The verified data take the place of the restored file.
     void Commit();

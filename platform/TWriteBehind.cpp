@@ -15,7 +15,8 @@
 namespace quarzel {
 
 TWriteBehind::~TWriteBehind() {
-    // Handles left open here belong to a way out that already reports an error or a stop.
+    // Handles left open here belong to a way out that already reports an error or a stop, or
+    // to a file that its owner makes durable itself; nothing was written through them.
     for (const TFile& file : FFiles) {
         if (file.Handle >= 0) {
             ::close(file.Handle);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "SplitterFixture.h"
+#include "engine/TRecoveryRepair.h"
+#include "engine/TRecoveryWriter.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
 #include "platform/TWriteBehind.h"
@@ -73,22 +74,6 @@ class TWriteBehindTest : public TSplitterTest {
         }
     }
 
-    // The syncs of whole files, directories and file systems so far, as
-    // "SyncData data.bin.000", "Sync dest", "SyncFileSystem data.bin.000" (through that file).
-    TStrings Syncs() const {
-        static const std::map<TSyncRecorder::TKind, std::string> names = {
-            {TSyncRecorder::skSyncData, "SyncData "},
-            {TSyncRecorder::skSync, "Sync "},
-            {TSyncRecorder::skSyncFileSystem, "SyncFileSystem "}};
-        TStrings syncs;
-        for (const auto& call : Calls.Calls()) {
-            if (names.contains(call.Kind)) {
-                syncs.push_back(names.at(call.Kind) + ExtractFileName(call.Path));
-            }
-        }
-        return syncs;
-    }
-
     TStrings Parts() const {
         TStrings parts;
         for (int i = 0; i < Splitter.SplitCount(); ++i) {
@@ -114,7 +99,7 @@ TEST_P(TWriteBehindSplit, KeepsTheMediumWithinTheWindowAndSyncsTheSetOnceBeforeS
         }
         if (event == lastReport) {
             synced = true;
-            EXPECT_EQ(Syncs(), TStrings{"SyncFileSystem data.bin.000"});
+            EXPECT_EQ(Calls.Syncs(), TStrings{"SyncFileSystem data.bin.000"});
             for (const auto& part : parts) {
                 EXPECT_EQ(Calls.Covered(part, {TSyncRecorder::skWait}),
                           std::filesystem::file_size(part))
@@ -138,7 +123,7 @@ TEST_F(TWriteBehindTest, EachPartAndItsDirectoryAreSyncedBeforeTheNextDiskQuesti
     int questions = 0;
     Log.OnEvent = [&](const std::string& event) {
         if (event.starts_with("NextDisk")) {
-            EXPECT_EQ(Syncs(), expected) << event;
+            EXPECT_EQ(Calls.Syncs(), expected) << event;
             expected.push_back("SyncData data.bin." + TFileSplitter::GetNumString(questions++));
             expected.push_back("Sync dest");
         }
@@ -146,32 +131,69 @@ TEST_F(TWriteBehindTest, EachPartAndItsDirectoryAreSyncedBeforeTheNextDiskQuesti
     Log.Attach(Splitter);
     ASSERT_TRUE(Splitter.Split());
     EXPECT_EQ(questions, 3);
-    EXPECT_EQ(Syncs(), expected);  // the last part too, before success
+    EXPECT_EQ(Calls.Syncs(), expected);  // the last part too, before success
 }
 
-TEST_F(TWriteBehindTest, RestoredDataAreWrittenBehindAndSyncedBeforeTheirCheck) {
-    MakePartSet(Pattern(RunBytes), 5 * MiB);
-    std::string data;  // the restored data wait under a name of their own until verified
-    Log.OnEvent = [&](const std::string& event) {
-        if (event.starts_with("Block")) {
-            const std::vector<std::filesystem::path> files(
-                std::filesystem::directory_iterator(RestoreDir), {});
-            ASSERT_EQ(files.size(), 1u);
-            data = files.front().string();
-            ExpectWithinWindow({data});
-        }
+// The restored data wait under a hidden name of their own until verified. Written behind, a
+// rebuilt part too, they and that name are on the medium before the check; a verified file's
+// new name is before success.
+TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
+    const TBytes source = Pattern(RunBytes);
+    // Parts of more than a step: a rebuilt part is written behind on its own.
+    const std::int64_t splitSize = 20 * MiB;
+    MakePartSet(source, splitSize);
+    const int parts = static_cast<int>(RunBytes / splitSize) + 1;
+    TRecoveryWriter writer(SourceDir + "/data.bin",
+                           TRecoveryHeader::ForSplit(parts, 1, splitSize, std::ssize(source)),
+                           lanEN);
+    ASSERT_TRUE(writer.Write(DestDir, BaseName, {0}, Xor(source)));
+    const TBytes part1 = ReadFile(Part(1));
+    const struct {
+        std::string Name;
+        std::function<void()> Damage;
+        bool Verified;
+    } cases[] = {
+        {"every part there", [] {}, true},
+        {"part 001 missing, rebuilt", [&] { std::filesystem::remove(Part(1)); }, true},
+        {"part 001 zeroed, the data kept", [&] { WriteFile(Part(1), TBytes(splitSize, 0)); },
+         false},
     };
+    Log.AbortOn = "Missing 1 data.bin.001";
     Log.Attach(Splitter);
-    const std::size_t before = Calls.Calls().size();
-    const auto syncsSince = [this, first = Syncs().size()] {
-        const TStrings syncs = Syncs();
-        return TStrings(syncs.begin() + static_cast<std::ptrdiff_t>(first), syncs.end());
-    };
-    ASSERT_TRUE(Splitter.Unsplit());
-    EXPECT_EQ(syncsSince(), TStrings{"SyncData " + ExtractFileName(data)});
-    ExpectWriteOutInSteps(before);
-    ASSERT_TRUE(Splitter.SumCheck());
-    EXPECT_EQ(syncsSince(), (TStrings{"SyncData " + ExtractFileName(data), "Sync restored"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(RestoreDir);
+        std::filesystem::create_directory(RestoreDir);
+        c.Damage();
+        TRecoveryRepair recovery(DestDir, BaseName, lanEN);
+        Splitter.SetRecovery(&recovery);
+        std::string data;
+        Log.OnEvent = [&](const std::string& event) {
+            if (event.starts_with("Block")) {
+                const std::vector<std::filesystem::path> files(
+                    std::filesystem::directory_iterator(RestoreDir), {});
+                ASSERT_EQ(files.size(), 1u);
+                data = files.front().string();
+                ExpectWithinWindow({data});
+            }
+        };
+        const std::size_t before = Calls.Calls().size();
+        const auto syncsSince = [this, first = Calls.Syncs().size()] {
+            const TStrings syncs = Calls.Syncs();
+            return TStrings(syncs.begin() + static_cast<std::ptrdiff_t>(first), syncs.end());
+        };
+        ASSERT_TRUE(Splitter.Unsplit());
+        const TStrings durable = {"SyncData " + ExtractFileName(data), "Sync restored"};
+        EXPECT_EQ(syncsSince(), durable);
+        ExpectWriteOutInSteps(before);
+        EXPECT_EQ(Splitter.SumCheck(), c.Verified);
+        TStrings expected = durable;
+        if (c.Verified) {
+            expected.push_back("Sync restored");
+        }
+        EXPECT_EQ(syncsSince(), expected);
+        WriteFile(Part(1), part1);
+    }
 }
 
 TEST_F(TWriteBehindTest, FailedWriteOutIsAWriteErrorOfTheFile) {

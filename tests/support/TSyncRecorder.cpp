@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <map>
 
 namespace quarzel::test {
 
@@ -48,6 +49,19 @@ int TSyncRecorder::SyncFileSystem(int Handle) {
 void TSyncRecorder::Fail(TKind Kind, int ErrorCode) {
     FFailing = Kind;
     FFailure = ErrorCode;
+}
+
+std::vector<std::string> TSyncRecorder::Syncs() const {
+    static const std::map<TKind, std::string> names = {
+        {skSyncData, "SyncData "}, {skSync, "Sync "}, {skSyncFileSystem, "SyncFileSystem "}};
+    std::vector<std::string> syncs;
+    for (const TCall& call : FCalls) {
+        if (names.contains(call.Kind)) {
+            syncs.push_back(names.at(call.Kind) +
+                            std::filesystem::path(call.Path).filename().string());
+        }
+    }
+    return syncs;
 }
 
 std::int64_t TSyncRecorder::Covered(const std::string& Path, std::vector<TKind> Kinds) const {

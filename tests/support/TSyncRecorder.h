@@ -34,6 +34,9 @@ class TSyncRecorder : public TSyncCalls {
     // Calls of this kind answer ErrorCode from now on, without being made.
     void Fail(TKind Kind, int ErrorCode);
     const std::vector<TCall>& Calls() const { return FCalls; }
+    // The syncs of whole files, directories and file systems so far, as
+    // "SyncData data.bin.000", "Sync dest", "SyncFileSystem data.bin.000" (through that file).
+    std::vector<std::string> Syncs() const;
     // The bytes of Path from its start that calls of these kinds have covered without a gap.
     std::int64_t Covered(const std::string& Path, std::vector<TKind> Kinds) const;
 
