@@ -7,6 +7,7 @@
 #include "engine/TRecoveryRepair.h"
 #include "engine/TRecoveryStripes.h"
 #include "engine/TRecoveryWriter.h"
+#include "support/TSyncRecorder.h"
 
 namespace quarzel::test {
 namespace {
@@ -318,6 +319,35 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
             WriteFile(Path(position), Originals[static_cast<std::size_t>(position)]);
         }
     }
+}
+
+// Recovery parts and rebuilt parts go through a hidden file each, which is on the medium
+// before it takes its name, and that name before success is reported.
+TEST_F(TRecovery, WrittenPartsAreOnTheMediumUnderTheirNamesBeforeSuccess) {
+    const TSyncRecorder calls;
+    // The hidden files without their random endings.
+    const auto syncsSince = [&](std::size_t First) {
+        TStrings syncs = calls.Syncs();
+        syncs.erase(syncs.begin(), syncs.begin() + static_cast<std::ptrdiff_t>(First));
+        for (std::string& sync : syncs) {
+            if (sync.find(" .") != std::string::npos) {
+                sync.resize(sync.size() - 6);
+            }
+        }
+        return syncs;
+    };
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    EXPECT_EQ(syncsSince(1), (TStrings{"SyncData .data.bin.rec00.", "Sync dest",
+                                       "SyncData .data.bin.rec01.", "Sync dest"}));
+    std::filesystem::remove(Path(1));
+    std::filesystem::remove(Path(3));
+    const std::size_t before = calls.Syncs().size();
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_EQ(syncsSince(before), (TStrings{"SyncData .data.bin.001.", "Sync dest",
+                                            "SyncData .data.bin.rec00.", "Sync dest"}));
+    EXPECT_TRUE(Files() == Originals);
 }
 
 TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
