@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "SplitterFixture.h"
 #include "engine/TRecoveryRepair.h"
 #include "engine/TRecoveryWriter.h"
+#include "platform/FileHashes.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
 #include "platform/TWriteBehind.h"
@@ -141,22 +143,30 @@ TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
     const TBytes source = Pattern(RunBytes);
     // Parts of more than a step: a rebuilt part is written behind on its own.
     const std::int64_t splitSize = 20 * MiB;
+    Splitter.SetManifest(true);
     MakePartSet(source, splitSize);
+    const std::string manifest = DestDir + "/data.bin.sha256";
     const int parts = static_cast<int>(RunBytes / splitSize) + 1;
     TRecoveryWriter writer(SourceDir + "/data.bin",
                            TRecoveryHeader::ForSplit(parts, 1, splitSize, std::ssize(source)),
                            lanEN);
     ASSERT_TRUE(writer.Write(DestDir, BaseName, {0}, Xor(source)));
+    const std::string recoveryPart = DestDir + "/data.bin.rec00";
+    std::ofstream(manifest, std::ios::app)
+        << HashFiles({recoveryPart}).front() << "  " << ExtractFileName(recoveryPart) << "\n";
     const TBytes part1 = ReadFile(Part(1));
     const struct {
         std::string Name;
         std::function<void()> Damage;
+        bool Manifest;
         bool Verified;
     } cases[] = {
-        {"every part there", [] {}, true},
-        {"part 001 missing, rebuilt", [&] { std::filesystem::remove(Part(1)); }, true},
-        {"part 001 zeroed, the data kept", [&] { WriteFile(Part(1), TBytes(splitSize, 0)); },
-         false},
+        {"every part there", [] {}, true, true},
+        {"part 001 missing, rebuilt", [&] { std::filesystem::remove(Part(1)); }, true, true},
+        {"part 001 zeroed, refused by its hash, its data cut off and rebuilt",
+         [&] { WriteFile(Part(1), TBytes(splitSize, 0)); }, true, true},
+        {"part 001 zeroed, no manifest, the data kept",
+         [&] { WriteFile(Part(1), TBytes(splitSize, 0)); }, false, false},
     };
     Log.AbortOn = "Missing 1 data.bin.001";
     Log.Attach(Splitter);
@@ -165,6 +175,9 @@ TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
         std::filesystem::remove_all(RestoreDir);
         std::filesystem::create_directory(RestoreDir);
         c.Damage();
+        if (!c.Manifest) {
+            std::filesystem::rename(manifest, manifest + ".away");
+        }
         TRecoveryRepair recovery(DestDir, BaseName, lanEN);
         Splitter.SetRecovery(&recovery);
         std::string data;
@@ -193,6 +206,9 @@ TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
         }
         EXPECT_EQ(syncsSince(), expected);
         WriteFile(Part(1), part1);
+        if (!c.Manifest) {
+            std::filesystem::rename(manifest + ".away", manifest);
+        }
     }
 }
 
