@@ -30,7 +30,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(g++ cmake ninja-build libssl-dev openssl hyperfine time python3)
+packages=(g++ cmake ninja-build pkg-config libssl-dev libisal-dev openssl hyperfine time python3)
 memory_target_kib=$((8 * 1024))
 recovery_memory_target_kib=$((32 * 1024))
 slow_rate=$((64 << 20))

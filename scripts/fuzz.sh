@@ -13,7 +13,8 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-scripts/install-packages.sh clang-14 libclang-rt-14-dev llvm-14 cmake ninja-build libssl-dev
+scripts/install-packages.sh clang-14 libclang-rt-14-dev llvm-14 cmake ninja-build libssl-dev \
+    libisal-dev pkg-config
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DQUARZEL_FUZZ=ON -DQUARZEL_WERROR=ON -DQUARZEL_BUILD_UI=OFF \
     -DBUILD_TESTING=OFF
