@@ -161,7 +161,21 @@ bool TRecoveryRepair::Rebuild() {
     if (!CanRebuild()) {
         throw Exception(TooMuchLostText());
     }
+    CheckPlaces();
     return FLost.empty() || Localized(FLanguage, [this] { return DoRebuild(); });
+}
+
+void TRecoveryRepair::CheckPlaces() const {
+    // A folder may hold anything of the user's: it is not ours to remove, and a rebuilt part
+    // cannot take its name.
+    for (const TLostPart& part : FLost) {
+        if (DirectoryExists(part.Path)) {
+            throw Exception(Tr("An der Stelle eines Teils steht ein Ordner; nichts wurde "
+                               "ersetzt: \n",
+                               "A folder stands in place of a part; nothing was replaced: \n") +
+                            part.Path);
+        }
+    }
 }
 
 bool TRecoveryRepair::DoRebuild() {

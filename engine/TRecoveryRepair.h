@@ -79,6 +79,8 @@ class TRecoveryRepair {
     // Where the code's column of Position starts in its file, and how long it is.
     std::int64_t ColumnStart(int Position) const;
     std::int64_t ColumnLength(int Position) const;
+    // Raises an Exception where a lost part cannot be put in its place.
+    void CheckPlaces() const;
     bool DoRebuild();
     // What stands in front of the code's column in the file of Position.
     std::string Framing(int Position) const;

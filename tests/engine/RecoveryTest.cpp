@@ -218,6 +218,36 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     EXPECT_EQ(FileCount(), 4u);
 }
 
+// A folder in place of a part is the user's: a rebuild refuses before it replaces anything.
+TEST_F(TRecovery, AFolderInPlaceOfAPartIsNotReplaced) {
+    MakeSet(Pattern(5000), 2000, 2);
+    std::filesystem::remove(Path(0));
+    std::filesystem::remove(Path(2));
+    std::filesystem::create_directory(Path(2));
+    WriteFile(Path(2) + "/kept", Pattern(10));
+    const struct {
+        TSplitLanguage Language;
+        std::string Text;
+    } cases[] = {
+        {lanDE, "An der Stelle eines Teils steht ein Ordner; nichts wurde ersetzt: \n" + Path(2)},
+        {lanEN, "A folder stands in place of a part; nothing was replaced: \n" + Path(2)},
+    };
+    for (const auto& c : cases) {
+        TRecoveryRepair repair = Repair(c.Language);
+        repair.Examine();
+        ASSERT_EQ(repair.Lost().size(), 2u);
+        try {
+            repair.Rebuild();
+            ADD_FAILURE() << "a folder was replaced";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.Text);
+        }
+    }
+    EXPECT_FALSE(Exists(Path(0))) << "the part before the folder stays missing";
+    EXPECT_EQ(ReadFile(Path(2) + "/kept"), Pattern(10));
+    EXPECT_EQ(FileCount(), 4u);
+}
+
 TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
     MakeSet(Pattern(5000), 2000, 1);
     Damage(3, 0);
