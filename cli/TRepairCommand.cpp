@@ -38,9 +38,7 @@ int TRepairCommand::Run() {
         return exError;
     }
     TRecoveryRepair repair(FDir, FBaseName, FLanguage);
-    repair.Examine(recoveryParts);
-    manifest.CheckParts(FBaseName, repair.Set().DataParts);
-    repair.CheckAgainst(manifest);
+    repair.Examine(manifest);
     if (!repair.CanRebuild()) {
         ReportError(repair.TooMuchLostText());
         return exTooMuchLost;

@@ -34,37 +34,83 @@ TRecoveryRepair::TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLa
 
 void TRecoveryRepair::Examine(int RecoveryParts) {
     Localized(FLanguage, [&] {
-        FLost.clear();
-        const TFoundHeaders found = ReadHeaders();
-        if (!ChooseSet(found, RecoveryParts) && !ShapeFromDataParts(RecoveryParts)) {
-            throw Exception(Tr("Kein brauchbarer Wiederherstellungsteil für: \n",
-                               "No usable recovery part for: \n") +
-                            JoinPath(FDir, FBaseName));
-        }
-        for (int no = 0; no < FSet.DataParts; ++no) {
-            ExamineDataPart(no);
-        }
-        for (int index = 0; index < FSet.RecoveryParts; ++index) {
-            ExamineRecoveryPart(index, found[static_cast<std::size_t>(index)]);
+        if (!ExamineShape(RecoveryParts)) {
+            RaiseNoUsableRecoveryPart();
         }
     });
+}
+
+void TRecoveryRepair::Examine(const TManifest& Manifest) {
+    const int recoveryParts = Manifest.RecoveryParts(FBaseName);
+    Localized(FLanguage, [&] {
+        if (ExamineShape(recoveryParts)) {
+            Manifest.CheckParts(FBaseName, FSet.DataParts);
+            CheckAgainst(Manifest);
+            return;
+        }
+        // The shape stays unknown where every recovery part is lost, and part 000 or the last
+        // part besides, or the only part: the lines then tell how much is lost.
+        FSet = {};
+        FSet.RecoveryParts = recoveryParts;
+        while (FSet.DataParts + FSet.RecoveryParts < TRecoveryHeader::MaxPositions &&
+               Manifest.Find(ExtractFileName(DataPartName(FDir, FBaseName, FSet.DataParts)))) {
+            ++FSet.DataParts;
+        }
+        FLost.clear();
+        for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+            const auto entry = FindEntry(PartPath(position));
+            // Every part holds a byte at least; a named pipe or a device tells no size.
+            if (!entry || entry->IsDirectory || entry->Size == 0) {
+                AddLost(position, "");
+            }
+        }
+        CheckAgainst(Manifest);
+        if (CanRebuild()) {
+            RaiseNoUsableRecoveryPart();
+        }
+    });
+}
+
+bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
+    FLost.clear();
+    const TFoundHeaders found = ReadHeaders();
+    if (!ChooseSet(found, RecoveryParts) && !ShapeFromDataParts(RecoveryParts)) {
+        return false;
+    }
+    for (int no = 0; no < FSet.DataParts; ++no) {
+        ExamineDataPart(no);
+    }
+    for (int index = 0; index < FSet.RecoveryParts; ++index) {
+        ExamineRecoveryPart(index, found[static_cast<std::size_t>(index)]);
+    }
+    return true;
+}
+
+void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
+    throw Exception(
+        Tr("Kein brauchbarer Wiederherstellungsteil für: \n", "No usable recovery part for: \n") +
+        JoinPath(FDir, FBaseName));
 }
 
 TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
     TFoundHeaders found(TRecoveryHeader::MaxRecoveryParts);
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
         const std::string path = RecoveryPartName(FDir, FBaseName, index);
-        if (!FileExists(path)) {
+        const auto entry = FindEntry(path);
+        if (!entry || entry->IsDirectory) {
             continue;
         }
-        TFileStream file(path, fmOpenRead);
-        TRecoveryHeader::TBytes bytes{};
         TFoundHeader header;
-        // A file too short for a header is no recovery part.
-        if (file.Read(bytes.data(), bytes.size()) == bytes.size()) {
-            header.Fault = TRecoveryHeader::Parse(bytes, header.Header);
+        // A file too short for a header is no recovery part, nor is a named pipe or a device,
+        // which tell no size and are not opened.
+        if (entry->Size >= static_cast<std::int64_t>(TRecoveryHeader::Size)) {
+            TFileStream file(path, fmOpenRead);
+            TRecoveryHeader::TBytes bytes{};
+            if (file.Read(bytes.data(), bytes.size()) == bytes.size()) {
+                header.Fault = TRecoveryHeader::Parse(bytes, header.Header);
+            }
+            file.Close();
         }
-        file.Close();
         found[static_cast<std::size_t>(index)] = header;
     }
     return found;
@@ -97,12 +143,16 @@ bool TRecoveryRepair::ShapeFromDataParts(int RecoveryParts) {
     if (RecoveryParts == 0 || !FileExists(first)) {
         return false;
     }
+    // A named pipe or a device is no part to read the count byte from.
+    const std::int64_t splitSize = FindEntry(first)->Size - 1;
+    if (splitSize < 1) {
+        return false;
+    }
     // A set of one part does not tell its split size.
     const int count = CountByte(first).value_or(0);
     if (count < 2 || !FileExists(DataPartName(FDir, FBaseName, count - 1))) {
         return false;
     }
-    const std::int64_t splitSize = FindEntry(first)->Size - 1;
     const std::int64_t lastLength = FindEntry(DataPartName(FDir, FBaseName, count - 1))->Size - 1;
     FSet = TRecoveryHeader::ForSplit(count, RecoveryParts, splitSize,
                                      (count - 1) * splitSize + lastLength);

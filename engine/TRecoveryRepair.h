@@ -32,6 +32,11 @@ class TRecoveryRepair {
     // not); then the data parts tell the set's shape when no recovery part can be read.
     // Raises an Exception when the shape stays unknown.
     void Examine(int RecoveryParts = 0);
+    // Examines the set that Manifest names, and checks every part against its line. Where
+    // no recovery part can be read and the data parts do not tell the shape either, the
+    // parts that are missing or fail their lines are lost; an Exception is raised only where
+    // those are few enough to rebuild.
+    void Examine(const TManifest& Manifest);
     // Counts a part as damaged for a reason found elsewhere.
     void MarkDamaged(int Position, const std::string& Reason);
     // Hashes every part that is there and counts each that differs from its line of the
@@ -69,6 +74,9 @@ class TRecoveryRepair {
     };
     using TFoundHeaders = std::vector<std::optional<TFoundHeader>>;
 
+    // False where the set's shape stays unknown.
+    bool ExamineShape(int RecoveryParts);
+    [[noreturn]] void RaiseNoUsableRecoveryPart() const;
     TFoundHeaders ReadHeaders() const;
     bool ChooseSet(const TFoundHeaders& Found, int RecoveryParts);
     bool ShapeFromDataParts(int RecoveryParts);

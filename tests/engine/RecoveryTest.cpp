@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "SplitterFixture.h"
 #include "engine/PartNames.h"
+#include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
 #include "engine/TRecoveryStripes.h"
 #include "engine/TRecoveryWriter.h"
+#include "platform/FileHashes.h"
+#include "platform/Paths.h"
 #include "support/TSyncRecorder.h"
 
 namespace quarzel::test {
@@ -246,6 +250,41 @@ TEST_F(TRecovery, AFolderInPlaceOfAPartIsNotReplaced) {
     EXPECT_FALSE(Exists(Path(0))) << "the part before the folder stays missing";
     EXPECT_EQ(ReadFile(Path(2) + "/kept"), Pattern(10));
     EXPECT_EQ(FileCount(), 4u);
+}
+
+// A named pipe or a device tells no size and is never opened: it is a lost part like a
+// missing one, whether it stands for a part or a recovery part.
+TEST_F(TRecovery, SpecialFilesInPlaceOfPartsAreLostUnopened) {
+    MakeSet(Pattern(5000), 2000, 2);
+    std::filesystem::remove(Path(3));
+    ASSERT_EQ(::mkfifo(Path(3).c_str(), 0644), 0);
+    std::filesystem::remove(Path(1));
+    std::filesystem::create_symlink("/dev/zero", Path(1));
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    ASSERT_EQ(repair.Lost().size(), 2u);
+    EXPECT_EQ(repair.Lost()[0].Position, 1);
+    EXPECT_EQ(repair.Lost()[1].Position, 3);
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_TRUE(Files() == Originals);
+}
+
+// Every recovery part lost and part 000 a device: the lines of the manifest count the loss.
+TEST_F(TRecovery, WithoutAShapeTheManifestCountsWhatIsLost) {
+    MakeSet(Pattern(5000), 2000, 1);
+    TManifest manifest(lanEN);
+    for (int position = 0; position < 4; ++position) {
+        manifest.Add(ExtractFileName(Path(position)), HashFiles({Path(position)})[0]);
+    }
+    std::filesystem::remove(Path(3));
+    std::filesystem::remove(Path(0));
+    std::filesystem::create_symlink("/dev/zero", Path(0));
+    TRecoveryRepair repair = Repair();
+    repair.Examine(manifest);
+    ASSERT_EQ(repair.Lost().size(), 2u);
+    EXPECT_EQ(repair.TooMuchLostText(),
+              "Too much is lost: 2 of 4 parts are missing or damaged; rebuilding them would need "
+              "2 recovery parts, the set has 1.");
 }
 
 TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
