@@ -27,6 +27,11 @@
 #include "PartSetFormat.h"
 #include "TDamage.h"
 #include "TFolderSnapshot.h"
+#include "TSetCopy.h"
+#include "engine/OutcomeTexts.h"
+#include "engine/PartNames.h"
+#include "engine/TManifest.h"
+#include "support/Shell.h"
 
 namespace quarzel::test {
 namespace {
@@ -52,6 +57,9 @@ struct TPlan {
     std::int64_t Length = 0;
     bool ZeroData = false;
     TDestination Destination = TDestination::OwnFolder;
+    // Split by quarzel-cli with that many recovery parts where not 0, else written here.
+    int RecoveryParts = 0;
+    bool Manifest = false;
 };
 
 template <class T>
@@ -74,16 +82,57 @@ TPlan DrawPlan(std::mt19937_64& Rng) {
                                   : Uniform<std::int64_t>(Rng, full - plan.SplitSize + 1, full);
     plan.ZeroData = Uniform(Rng, 0, 2) == 0;
     plan.Destination = static_cast<TDestination>(Uniform(Rng, 0, 2));
+    if (Uniform(Rng, 0, 1) == 0) {
+        // Parts and recovery parts together are at most 256.
+        plan.RecoveryParts = std::min(Uniform(Rng, 1, 3), 256 - plan.Parts);
+    }
+    plan.Manifest = Uniform(Rng, 0, 1) == 0;
     return plan;
 }
 
-std::string Describe(const TPlan& Plan, const TDamage& Damage) {
+std::vector<TDamageKind> EveryDamage() {
+    std::vector<TDamageKind> kinds;
+    for (int kind = 0; kind <= static_cast<int>(TDamageKind::DevZeroLink); ++kind) {
+        kinds.push_back(TDamageKind(kind));
+    }
+    return kinds;
+}
+
+std::string Describe(const TPlan& Plan, const std::vector<TDamage>& Damages) {
     static const char* const destinations[] = {"into a folder of its own", "beside the parts",
                                                "beside the parts over an older file"};
+    std::string damages;
+    for (const TDamage& damage : Damages) {
+        damages += (damages.empty() ? "" : ", ") + damage.Describe();
+    }
     return std::to_string(Plan.Parts) + " parts of " + std::to_string(Plan.SplitSize) + " bytes, " +
-           std::to_string(Plan.Length) + " bytes of " + (Plan.ZeroData ? "zeros" : "random data") +
-           "; damage: " + Damage.Describe() + "; restored " +
-           destinations[static_cast<int>(Plan.Destination)];
+           std::to_string(Plan.RecoveryParts) + " recovery parts, " +
+           (Plan.Manifest ? "a manifest, " : "no manifest, ") + std::to_string(Plan.Length) +
+           " bytes of " + (Plan.ZeroData ? "zeros" : "random data") + "; damage: " + damages +
+           "; restored " + destinations[static_cast<int>(Plan.Destination)];
+}
+
+// Each on files that the ones before left alone: one for a set without recovery parts, up to
+// one more than it has recovery parts for another.
+std::vector<TDamage> DrawDamages(std::mt19937_64& Rng, const TPlan& Plan, const TSetCopy& Copy) {
+    std::vector<TSetFile> files = Copy.Files();
+    std::vector<TDamage> damages;
+    for (int count = Uniform(Rng, 1, Plan.RecoveryParts + 1); count > 0 && !files.empty();
+         --count) {
+        damages.push_back(TDamage::Random(Rng, files, Plan.ZeroData, EveryDamage()));
+        for (const std::string& path : damages.back().Paths()) {
+            std::erase_if(files, [&](const TSetFile& File) { return File.Path == path; });
+        }
+    }
+    return damages;
+}
+
+std::string DamageNames(const std::vector<TDamage>& Damages) {
+    std::string names;
+    for (const TDamage& damage : Damages) {
+        names += (names.empty() ? "" : " + ") + std::string(DamageName(damage.Kind()));
+    }
+    return names;
 }
 
 TBytes RandomBytes(std::mt19937_64& Rng, std::int64_t Size) {
@@ -93,14 +142,6 @@ TBytes RandomBytes(std::mt19937_64& Rng, std::int64_t Size) {
         std::memcpy(&bytes[i], &word, std::min(sizeof word, bytes.size() - i));
     }
     return bytes;
-}
-
-std::vector<TDamageKind> EveryDamage() {
-    std::vector<TDamageKind> kinds;
-    for (int kind = 0; kind <= static_cast<int>(TDamageKind::DevZeroLink); ++kind) {
-        kinds.push_back(TDamageKind(kind));
-    }
-    return kinds;
 }
 
 // What the restore may change in Folder: the restored file when it succeeds, and when the
@@ -120,12 +161,66 @@ std::set<std::string> AllowedChanges(const TCliRun& Run, const std::string& Fold
     return allowed;
 }
 
+// The set's files in order, parts then recovery parts, or nothing where it cannot be made.
+std::optional<std::vector<std::string>> MakeSet(const TPlan& Plan, const TBytes& Original,
+                                                const std::string& Dir, const std::string& Parts) {
+    if (Plan.RecoveryParts == 0) {
+        if (WritePartSet(Parts, BaseName, Original, Plan.SplitSize) != Plan.Parts) {
+            return std::nullopt;
+        }
+    } else {
+        const std::string source = Dir + "/" + BaseName;
+        WriteFile(source, Original);
+        const TCliRun split =
+            RunCli({"split", source, Parts, "--size", std::to_string(Plan.SplitSize) + "B",
+                    "--recovery", std::to_string(Plan.RecoveryParts), "--lang=en", "-q"});
+        fs::remove(source);
+        if (split.Status != 0 || ReadPartSet(Parts, BaseName)->Data != Original) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> paths;
+    for (int no = 0; no < Plan.Parts; ++no) {
+        paths.push_back(PartPath(Parts, BaseName, no));
+    }
+    for (int index = 0; index < Plan.RecoveryParts; ++index) {
+        paths.push_back(RecoveryPartName(Parts, BaseName, index));
+    }
+    const std::string manifest = Parts + "/" + TManifest::FileName(BaseName);
+    if (Plan.Manifest && !Exists(manifest) &&
+        RunShell("cd '" + Parts + "' && sha256sum " + BaseName + ".* >" + manifest).Status != 0) {
+        return std::nullopt;
+    }
+    if (!std::ranges::all_of(paths, [](const std::string& Path) { return Exists(Path); })) {
+        return std::nullopt;
+    }
+    return paths;
+}
+
+// Without a manifest a part rebuilt from damaged parts and recovery parts gives other data
+// that only the XOR byte can see, and it cannot where it was rebuilt with the last part.
+bool RebuiltFromDamage(const TCliRun& Run, const TBytes& Restored, const std::string& LastPart) {
+    const std::string rebuilt = RebuiltPartText(lanEN);
+    if (Run.Err.find(rebuilt) == std::string::npos) {
+        return false;
+    }
+    if (Run.Err.find(rebuilt + LastPart + "\n") != std::string::npos) {
+        return true;
+    }
+    const TBytes last = ReadFile(LastPart);
+    return !last.empty() && last.back() == Xor(Restored);
+}
+
 class DamagedSets : public ::testing::TestWithParam<int> {
   protected:
     // "" when the property holds for the set of this seed, else what broke it.
     std::string RunSet(std::uint64_t Seed);
     std::string Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
-                      const TCliRun& Run, const std::string& Restored, TDamageKind Kind);
+                      const TCliRun& Run, const std::string& Restored, const std::string& LastPart,
+                      const std::string& Kind);
+    // A repair of the damaged set with its manifest, and a restore after one that succeeded.
+    std::string JudgeRepair(const TPlan& Plan, const TBytes& Original, const TSetCopy& Copy,
+                            const std::string& Parts, const std::string& Again);
 
     // Sets, flushes and the program's streams by the hundred: memory is faster than a disk,
     // and a busy disk must not pass for a hang.
@@ -148,15 +243,16 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
     fs::create_directory(out);
     const TBytes original = plan.ZeroData ? TBytes(static_cast<std::size_t>(plan.Length))
                                           : RandomBytes(rng, plan.Length);
-    if (WritePartSet(parts, BaseName, original, plan.SplitSize) != plan.Parts) {
-        return "the plan does not give " + std::to_string(plan.Parts) + " parts";
+    const auto paths = MakeSet(plan, original, dir.Path(), parts);
+    if (!paths) {
+        return "the plan does not give " + std::to_string(plan.Parts) + " parts and " +
+               std::to_string(plan.RecoveryParts) + " recovery parts";
     }
-    std::vector<std::int64_t> sizes;
-    for (int no = 0; no < plan.Parts; ++no) {
-        sizes.push_back(static_cast<std::int64_t>(fs::file_size(PartPath(parts, BaseName, no))));
+    const TSetCopy copy(*paths);
+    const std::vector<TDamage> damages = DrawDamages(rng, plan, copy);
+    for (const TDamage& damage : damages) {
+        damage.Apply();
     }
-    const TDamage damage = TDamage::Random(rng, sizes, plan.ZeroData, EveryDamage());
-    damage.Apply(parts, BaseName);
 
     const std::string destination = plan.Destination == TDestination::OwnFolder ? out : parts;
     if (plan.Destination == TDestination::OverOlderFile) {
@@ -168,24 +264,85 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
 
     const TCliRun run = RunCli({"restore", parts + "/" + BaseName, destination, "--lang=en"});
 
-    std::string fault = Judge(original, ReadPartSet(parts, BaseName), run,
-                              destination + "/" + BaseName, damage.Kind());
+    std::string fault =
+        Judge(original, ReadPartSet(parts, BaseName), run, destination + "/" + BaseName,
+              PartPath(parts, BaseName, plan.Parts - 1), DamageNames(damages));
     const std::pair<std::string, const TFolderSnapshot*> folders[] = {{parts, &partsBefore},
                                                                       {out, &outBefore}};
     for (const auto& [folder, before] : folders) {
         const TFolderSnapshot after(folder);
         fault += before->Differences(after, AllowedChanges(run, folder, *before, after));
     }
+    if (fault.empty() && plan.RecoveryParts > 0 && plan.Manifest) {
+        fault = JudgeRepair(plan, original, copy, parts, dir / "again");
+    }
     if (!fault.empty()) {
-        return Describe(plan, damage) + "\nexit status " + std::to_string(run.Status) +
+        return Describe(plan, damages) + "\nrestore: exit status " + std::to_string(run.Status) +
                ", standard error:\n" + run.Err + fault;
     }
     return {};
 }
 
+std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
+                                     const TSetCopy& Copy, const std::string& Parts,
+                                     const std::string& Again) {
+    const std::vector<std::string> lost = Copy.Lost();
+    const TFolderSnapshot before(Parts);
+    const TCliRun run = RunCli({"repair", Parts + "/" + BaseName, "--lang=en", "-q"});
+    const std::string said = "repair with " + std::to_string(lost.size()) +
+                             " files lost: exit status " + std::to_string(run.Status) +
+                             ", standard error:\n" + run.Err;
+    if (run.Status == 128 + SIGKILL) {
+        return said + "the repair hung\n";
+    }
+    const TFolderSnapshot after(Parts);
+    if (lost.size() > static_cast<std::size_t>(Plan.RecoveryParts)) {
+        if (run.Status != 4 || run.Err.empty()) {
+            return said + "more is lost than the recovery parts rebuild, and it does not say so\n";
+        }
+        ++Outcomes["repair: too much lost"];
+        return before.Differences(after, {});
+    }
+    const auto folder = std::ranges::find_if(
+        lost, [&](const std::string& Name) { return fs::is_directory(Parts + "/" + Name); });
+    if (folder != lost.end()) {
+        if (run.Status != 1 || run.Err.find(Parts + "/" + *folder + "\n") == std::string::npos) {
+            return said + "a folder in place of a part is not named\n";
+        }
+        ++Outcomes["repair: a folder in place of a part refused"];
+        return before.Differences(after, {});
+    }
+    // Recovery parts alone tell the split size of a set of one part: without any, the
+    // repair cannot write them again.
+    if (Plan.Parts == 1 && lost.size() == static_cast<std::size_t>(Plan.RecoveryParts) &&
+        std::ranges::find(lost, BaseName + ".000") == lost.end()) {
+        if (run.Status != 1 || !run.Err.starts_with("No usable recovery part for: \n")) {
+            return said + "a set of one part without its recovery parts is not refused\n";
+        }
+        ++Outcomes["repair: one part without its recovery parts refused"];
+        return before.Differences(after, {});
+    }
+    if (run.Status != 0) {
+        return said + "a set that its recovery parts rebuild was not repaired\n";
+    }
+    std::string fault = before.Differences(after, {lost.begin(), lost.end()});
+    if (!Copy.Lost().empty()) {
+        fault += "the repaired set is not as it was written\n";
+    }
+    fs::create_directory(Again);
+    const TCliRun restore = RunCli({"restore", Parts + "/" + BaseName, Again, "--lang=en"});
+    if (restore.Status != 0 || ReadFile(Again + "/" + BaseName) != Original) {
+        fault += "the restore after the repair does not give the original: exit status " +
+                 std::to_string(restore.Status) + ", standard error:\n" + restore.Err;
+    }
+    ++Outcomes["repair: " + std::to_string(lost.size()) + " rebuilt"];
+    return fault.empty() ? fault : said + fault;
+}
+
 std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
-                               const TCliRun& Run, const std::string& Restored, TDamageKind Kind) {
-    const std::string kind = DamageName(Kind);
+                               const TCliRun& Run, const std::string& Restored,
+                               const std::string& LastPart, const std::string& Kind) {
+    const std::string& kind = Kind;
     const bool saysOriginal =
         Contents && Contents->Data == Original && Xor(Original) == Contents->CheckSum;
     if (Run.Status == 128 + SIGKILL) {
@@ -209,11 +366,15 @@ std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetC
         ++Outcomes[kind + ": restored"];
         return {};
     }
-    if (!Contents || restored != Contents->Data || Xor(restored) != Contents->CheckSum) {
+    if (Contents && restored == Contents->Data && Xor(restored) == Contents->CheckSum) {
+        ++Outcomes[kind + ": passed by the XOR byte's blind spot '" +
+                   BlindSpotName(ClassifyBlindSpot(Original, restored)) + "'"];
+        return {};
+    }
+    if (!RebuiltFromDamage(Run, restored, LastPart)) {
         return "success with data that the set does not hold\n";
     }
-    ++Outcomes[kind + ": passed by the XOR byte's blind spot '" +
-               BlindSpotName(ClassifyBlindSpot(Original, restored)) + "'"];
+    ++Outcomes[kind + ": passed, rebuilt from damaged parts"];
     return {};
 }
 

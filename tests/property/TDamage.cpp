@@ -7,9 +7,6 @@
 #include <fstream>
 #include <functional>
 
-#include "PartSetFormat.h"
-#include "engine/FileSplitter.h"
-
 namespace quarzel::test {
 
 namespace {
@@ -73,15 +70,16 @@ void Append(const std::string& Path, const TBytes& Bytes) {
 
 }  // namespace
 
-TDamage TDamage::Random(std::mt19937_64& Rng, const std::vector<std::int64_t>& PartSizes,
-                        bool ZeroData, const std::vector<TDamageKind>& Kinds) {
+TDamage TDamage::Random(std::mt19937_64& Rng, const std::vector<TSetFile>& Files, bool ZeroData,
+                        const std::vector<TDamageKind>& Kinds) {
     TDamage damage;
-    const int parts = static_cast<int>(PartSizes.size());
+    const int files = static_cast<int>(Files.size());
     do {
         damage.FKind = Kinds[Uniform<std::size_t>(Rng, 0, Kinds.size() - 1)];
-    } while (damage.FKind == TDamageKind::Swap && parts < 2);
-    damage.FPart = Uniform(Rng, 0, parts - 1);
-    const std::int64_t size = PartSizes[static_cast<std::size_t>(damage.FPart)];
+    } while (damage.FKind == TDamageKind::Swap && files < 2);
+    const int part = Uniform(Rng, 0, files - 1);
+    damage.FPath = Files[static_cast<std::size_t>(part)].Path;
+    const std::int64_t size = Files[static_cast<std::size_t>(part)].Size;
     switch (damage.FKind) {
         case TDamageKind::Truncate:
             damage.FLength = TruncatedLength(Rng, size);
@@ -92,19 +90,22 @@ TDamage TDamage::Random(std::mt19937_64& Rng, const std::vector<std::int64_t>& P
         case TDamageKind::FlipBits:
             damage.FFlips = Flips(Rng, size);
             break;
-        case TDamageKind::Swap:
-            do {
-                damage.FOtherPart = Uniform(Rng, 0, parts - 1);
-            } while (damage.FOtherPart == damage.FPart);
+        case TDamageKind::Swap: {
+            int other = part;
+            while (other == part) {
+                other = Uniform(Rng, 0, files - 1);
+            }
+            damage.FOtherPath = Files[static_cast<std::size_t>(other)].Path;
             break;
+        }
         default:
             break;
     }
     return damage;
 }
 
-void TDamage::Apply(const std::string& Dir, const std::string& BaseName) const {
-    const std::string path = PartPath(Dir, BaseName, FPart);
+void TDamage::Apply() const {
+    const std::string& path = FPath;
     switch (FKind) {
         case TDamageKind::None:
             break;
@@ -118,10 +119,10 @@ void TDamage::Apply(const std::string& Dir, const std::string& BaseName) const {
             FlipBits(path, FFlips);
             break;
         case TDamageKind::Swap: {
-            const std::string other = PartPath(Dir, BaseName, FOtherPart);
-            fs::rename(path, Dir + "/swapping");
-            fs::rename(other, path);
-            fs::rename(Dir + "/swapping", other);
+            const std::string swapping = path + ".swapping";
+            fs::rename(path, swapping);
+            fs::rename(FOtherPath, path);
+            fs::rename(swapping, FOtherPath);
             break;
         }
         case TDamageKind::Remove:
@@ -142,8 +143,15 @@ void TDamage::Apply(const std::string& Dir, const std::string& BaseName) const {
     }
 }
 
+std::vector<std::string> TDamage::Paths() const {
+    if (FKind == TDamageKind::Swap) {
+        return {FPath, FOtherPath};
+    }
+    return {FPath};
+}
+
 std::string TDamage::Describe() const {
-    const std::string part = "part " + TFileSplitter::GetNumString(FPart);
+    const std::string part = fs::path(FPath).filename();
     const std::string name = DamageName(FKind);
     switch (FKind) {
         case TDamageKind::None:
@@ -160,7 +168,7 @@ std::string TDamage::Describe() const {
             return text;
         }
         case TDamageKind::Swap:
-            return name + " " + part + " and part " + TFileSplitter::GetNumString(FOtherPart);
+            return name + " " + part + " and " + fs::path(FOtherPath).filename().string();
         case TDamageKind::Remove:
             return name + " " + part;
         default:

@@ -24,22 +24,30 @@ enum class TDamageKind {
     DevZeroLink,
 };
 
-// One damage of one part set on disk, drawn at random.
+// A file of a part set: a part or a recovery part.
+struct TSetFile {
+    std::string Path;
+    std::int64_t Size = 0;
+};
+
+// One damage of one or two files of a part set on disk, drawn at random.
 class TDamage {
   public:
-    // A damage of one of Kinds for the set whose parts are PartSizes bytes long. Bytes it adds
-    // are zeros for a set of ZeroData, and zeros or random for another.
-    static TDamage Random(std::mt19937_64& Rng, const std::vector<std::int64_t>& PartSizes,
-                          bool ZeroData, const std::vector<TDamageKind>& Kinds);
+    // A damage of one of Kinds for one of Files, or two of them. Bytes it adds are zeros for
+    // a set of ZeroData, and zeros or random for another.
+    static TDamage Random(std::mt19937_64& Rng, const std::vector<TSetFile>& Files, bool ZeroData,
+                          const std::vector<TDamageKind>& Kinds);
 
-    void Apply(const std::string& Dir, const std::string& BaseName) const;
+    void Apply() const;
     std::string Describe() const;
     TDamageKind Kind() const { return FKind; }
+    // The files it damages.
+    std::vector<std::string> Paths() const;
 
   private:
     TDamageKind FKind = TDamageKind::None;
-    int FPart = 0;
-    int FOtherPart = 0;                                // Swap
+    std::string FPath;
+    std::string FOtherPath;                            // Swap
     std::int64_t FLength = 0;                          // Truncate: the length left
     TBytes FAdded;                                     // Extend
     std::vector<std::pair<std::int64_t, int>> FFlips;  // FlipBits: offset and bit

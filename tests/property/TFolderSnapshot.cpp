@@ -39,7 +39,8 @@ std::string Describe(const fs::path& Path) {
 
 TFolderSnapshot::TFolderSnapshot(const std::string& Dir) {
     for (const auto& entry : fs::recursive_directory_iterator(Dir)) {
-        FEntries[fs::relative(entry.path(), Dir).string()] = Describe(entry.path());
+        // Lexically: a link is named as itself, not as what it leads to.
+        FEntries[entry.path().lexically_relative(Dir).string()] = Describe(entry.path());
     }
 }
 
