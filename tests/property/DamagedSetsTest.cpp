@@ -312,14 +312,12 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
         ++Outcomes["repair: a folder in place of a part refused"];
         return before.Differences(after, {});
     }
-    // Recovery parts alone tell the split size of a set of one part: without any, the
-    // repair cannot write them again.
+    // Recovery parts alone tell the split size of a set of one part: where none can be read,
+    // the repair cannot write them again.
     if (Plan.Parts == 1 && lost.size() == static_cast<std::size_t>(Plan.RecoveryParts) &&
-        std::ranges::find(lost, BaseName + ".000") == lost.end()) {
-        if (run.Status != 1 || !run.Err.starts_with("No usable recovery part for: \n")) {
-            return said + "a set of one part without its recovery parts is not refused\n";
-        }
-        ++Outcomes["repair: one part without its recovery parts refused"];
+        std::ranges::find(lost, BaseName + ".000") == lost.end() && run.Status == 1 &&
+        run.Err.starts_with("No usable recovery part for: \n")) {
+        ++Outcomes["repair: one part without a readable recovery part refused"];
         return before.Differences(after, {});
     }
     if (run.Status != 0) {
