@@ -303,6 +303,14 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
         ++Outcomes["repair: too much lost"];
         return before.Differences(after, {});
     }
+    // Recovery parts alone tell the split size of a set of one part: where none can be read,
+    // the repair cannot write them again.
+    if (Plan.Parts == 1 && lost.size() == static_cast<std::size_t>(Plan.RecoveryParts) &&
+        std::ranges::find(lost, BaseName + ".000") == lost.end() && run.Status == 1 &&
+        run.Err.starts_with("No usable recovery part for: \n")) {
+        ++Outcomes["repair: one part without a readable recovery part refused"];
+        return before.Differences(after, {});
+    }
     const auto folder = std::ranges::find_if(
         lost, [&](const std::string& Name) { return fs::is_directory(Parts + "/" + Name); });
     if (folder != lost.end()) {
@@ -310,14 +318,6 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
             return said + "a folder in place of a part is not named\n";
         }
         ++Outcomes["repair: a folder in place of a part refused"];
-        return before.Differences(after, {});
-    }
-    // Recovery parts alone tell the split size of a set of one part: where none can be read,
-    // the repair cannot write them again.
-    if (Plan.Parts == 1 && lost.size() == static_cast<std::size_t>(Plan.RecoveryParts) &&
-        std::ranges::find(lost, BaseName + ".000") == lost.end() && run.Status == 1 &&
-        run.Err.starts_with("No usable recovery part for: \n")) {
-        ++Outcomes["repair: one part without a readable recovery part refused"];
         return before.Differences(after, {});
     }
     if (run.Status != 0) {
