@@ -2,9 +2,9 @@
 // the real quarzel-cli without a terminal. A restore gives the original with success, or
 // fails with a message and a non-zero status; it never hangs; it changes the restored file
 // only when it succeeds and no other file at all, but for the one that keeps the joined data
-// of a checksum mismatch, which it names. Without a manifest the XOR byte cannot see every
-// damage: a success with other data is allowed only where the damaged set itself says those
-// data, and is counted by the blind spot that let it pass.
+// of a checksum mismatch, which it names. With a manifest no damage passes. Without one the
+// XOR byte cannot see every damage: a success with other data is allowed only where the
+// damaged set itself says those data, and is counted by the blind spot that let it pass.
 //
 // QUARZEL_PROPERTY_SETS sets the number of sets, QUARZEL_PROPERTY_SEED the first seed; each
 // set has a seed of its own, which a failure names. Runs of thousands of sets outlast a
@@ -171,9 +171,19 @@ std::optional<std::vector<std::string>> MakeSet(const TPlan& Plan, const TBytes&
     } else {
         const std::string source = Dir + "/" + BaseName;
         WriteFile(source, Original);
-        const TCliRun split =
-            RunCli({"split", source, Parts, "--size", std::to_string(Plan.SplitSize) + "B",
-                    "--recovery", std::to_string(Plan.RecoveryParts), "--lang=en", "-q"});
+        std::vector<std::string> args = {"split",
+                                         source,
+                                         Parts,
+                                         "--size",
+                                         std::to_string(Plan.SplitSize) + "B",
+                                         "--recovery",
+                                         std::to_string(Plan.RecoveryParts),
+                                         "--lang=en",
+                                         "-q"};
+        if (!Plan.Manifest) {
+            args.emplace_back("--no-manifest");
+        }
+        const TCliRun split = RunCli(args);
         fs::remove(source);
         if (split.Status != 0 || ReadPartSet(Parts, BaseName)->Data != Original) {
             return std::nullopt;
@@ -217,7 +227,7 @@ class DamagedSets : public ::testing::TestWithParam<int> {
     std::string RunSet(std::uint64_t Seed);
     std::string Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
                       const TCliRun& Run, const std::string& Restored, const std::string& LastPart,
-                      const std::string& Kind);
+                      const std::string& Kind, bool Manifest);
     // A repair of the damaged set with its manifest, and a restore after one that succeeded.
     std::string JudgeRepair(const TPlan& Plan, const TBytes& Original, const TSetCopy& Copy,
                             const std::string& Parts, const std::string& Again);
@@ -266,7 +276,7 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
 
     std::string fault =
         Judge(original, ReadPartSet(parts, BaseName), run, destination + "/" + BaseName,
-              PartPath(parts, BaseName, plan.Parts - 1), DamageNames(damages));
+              PartPath(parts, BaseName, plan.Parts - 1), DamageNames(damages), plan.Manifest);
     const std::pair<std::string, const TFolderSnapshot*> folders[] = {{parts, &partsBefore},
                                                                       {out, &outBefore}};
     for (const auto& [folder, before] : folders) {
@@ -339,7 +349,8 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
 
 std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
                                const TCliRun& Run, const std::string& Restored,
-                               const std::string& LastPart, const std::string& Kind) {
+                               const std::string& LastPart, const std::string& Kind,
+                               bool Manifest) {
     const std::string& kind = Kind;
     const bool saysOriginal =
         Contents && Contents->Data == Original && Xor(Original) == Contents->CheckSum;
@@ -363,6 +374,9 @@ std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetC
     if (restored == Original) {
         ++Outcomes[kind + ": restored"];
         return {};
+    }
+    if (Manifest) {
+        return "success with other data than the original, though the manifest names every part\n";
     }
     if (Contents && restored == Contents->Data && Xor(restored) == Contents->CheckSum) {
         ++Outcomes[kind + ": passed by the XOR byte's blind spot '" +
