@@ -274,9 +274,10 @@ std::string DamagedSets::RunSet(std::uint64_t Seed) {
 
     const TCliRun run = RunCli({"restore", parts + "/" + BaseName, destination, "--lang=en"});
 
-    std::string fault =
-        Judge(original, ReadPartSet(parts, BaseName), run, destination + "/" + BaseName,
-              PartPath(parts, BaseName, plan.Parts - 1), DamageNames(damages), plan.Manifest);
+    std::string fault = Judge(
+        original, ReadPartSet(parts, BaseName), run, destination + "/" + BaseName,
+        PartPath(parts, BaseName, plan.Parts - 1),
+        (plan.Manifest ? "manifest, " : "no manifest, ") + DamageNames(damages), plan.Manifest);
     const std::pair<std::string, const TFolderSnapshot*> folders[] = {{parts, &partsBefore},
                                                                       {out, &outBefore}};
     for (const auto& [folder, before] : folders) {
