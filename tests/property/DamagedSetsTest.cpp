@@ -318,7 +318,7 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
     // the repair cannot write them again.
     if (Plan.Parts == 1 && lost.size() == static_cast<std::size_t>(Plan.RecoveryParts) &&
         std::ranges::find(lost, BaseName + ".000") == lost.end() && run.Status == 1 &&
-        run.Err.starts_with("No usable recovery part for: \n")) {
+        run.Err.starts_with("quarzel-cli: No usable recovery part for: \n")) {
         ++Outcomes["repair: one part without a readable recovery part refused"];
         return before.Differences(after, {});
     }
