@@ -17,7 +17,7 @@ constexpr std::size_t HashBufferSize = std::size_t{128} << 10;
 
 }  // namespace
 
-TDataMover::TDataMover() : FBuffer(new unsigned char[BufferSize]) {}
+TDataMover::TDataMover() : FBuffer(BufferSize) {}
 
 TDataMover::~TDataMover() = default;
 
@@ -27,7 +27,7 @@ std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_
     while (moved < Length) {
         // While hashing, the data go through the hash's ring, so that the hash reads one
         // buffer while the next is filled.
-        unsigned char* const buffer = FHash ? FHash->Buffer() : FBuffer.get();
+        unsigned char* const buffer = FHash ? FHash->Buffer() : FBuffer.Data();
         const auto chunk = static_cast<std::size_t>(
             std::min<std::int64_t>(Length - moved, FHash ? HashBufferSize : BufferSize));
         const std::size_t got = In.Read(buffer, chunk);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/THandleStream.h"
+#include "platform/TPageBuffer.h"
 
 namespace quarzel {
 
@@ -38,10 +39,10 @@ class TDataMover {
     // The SHA-256 of everything hashed since the last digest, in lower-case hex.
     std::string Digest();
     // The buffer, for work of its own between moves.
-    unsigned char* Buffer() { return FBuffer.get(); }
+    unsigned char* Buffer() { return FBuffer.Data(); }
 
   private:
-    std::unique_ptr<unsigned char[]> FBuffer;
+    TPageBuffer FBuffer;
     std::unique_ptr<THashPipeline> FHash;
 };
 

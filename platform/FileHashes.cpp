@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "TFileStream.h"
+#include "TPageBuffer.h"
 #include "TSha256.h"
 
 namespace quarzel {
@@ -36,10 +36,10 @@ std::vector<std::string> HashFiles(const std::vector<std::string>& Paths) {
     std::exception_ptr failure;
     std::mutex failureLock;
     auto work = [&] {
-        const auto buffer = std::make_unique<unsigned char[]>(ChunkSize);
+        const TPageBuffer buffer(ChunkSize);
         for (std::size_t i = next++; i < Paths.size(); i = next++) {
             try {
-                hashes[i] = HashFile(Paths[i], buffer.get());
+                hashes[i] = HashFile(Paths[i], buffer.Data());
             } catch (...) {
                 const std::lock_guard lock(failureLock);
                 failure = failure ? failure : std::current_exception();

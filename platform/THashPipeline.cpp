@@ -7,7 +7,7 @@ namespace quarzel {
 THashPipeline::THashPipeline(std::size_t BufferSize, std::size_t BufferCount)
     : FBufferSize(BufferSize),
       FBufferCount(BufferCount),
-      FBuffers(new unsigned char[BufferSize * BufferCount]),
+      FBuffers(BufferSize * BufferCount),
       FCounts(new std::size_t[BufferCount]),
       FThread(&THashPipeline::Run, this) {}
 
@@ -27,7 +27,7 @@ unsigned char* THashPipeline::Buffer() {
     if (FHandedCount - FHashedCount == FBufferCount) {
         FHashed.wait(lock, [this] { return FHandedCount - FHashedCount <= FBufferCount / 2; });
     }
-    return FBuffers.get() + FHandedCount % FBufferCount * FBufferSize;
+    return FBuffers.Data() + FHandedCount % FBufferCount * FBufferSize;
 }
 
 void THashPipeline::Hash(std::size_t Count) {
@@ -59,7 +59,7 @@ void THashPipeline::Run() {
         const std::size_t slot = FHashedCount % FBufferCount;
         lock.unlock();
         try {
-            FSha.Update(FBuffers.get() + slot * FBufferSize, FCounts[slot]);
+            FSha.Update(FBuffers.Data() + slot * FBufferSize, FCounts[slot]);
         } catch (...) {
             const std::lock_guard relock(FMutex);
             FError = std::current_exception();

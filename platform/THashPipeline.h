@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/TPageBuffer.h"
 #include "platform/TSha256.h"
 
 namespace quarzel {
@@ -36,7 +37,7 @@ class THashPipeline {
 
     const std::size_t FBufferSize;
     const std::size_t FBufferCount;
-    std::unique_ptr<unsigned char[]> FBuffers;
+    TPageBuffer FBuffers;
     std::unique_ptr<std::size_t[]> FCounts;
     TSha256 FSha;
     std::mutex FMutex;
