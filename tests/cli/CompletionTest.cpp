@@ -15,8 +15,8 @@ namespace {
 // calls it on the words given after the file, the last one being completed.
 constexpr const char* Completer = R"(source "$1" || exit 1
 shift
-spec=$(complete -p quarzel-cli) || exit 1
-function=${spec#*-F }
+registered=$(complete -p quarzel-cli) || exit 1
+function=${registered#*-F }
 function=${function%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
