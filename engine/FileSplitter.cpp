@@ -333,7 +333,9 @@ void TFileSplitter::SetStreamCount(int Parts) {
     if (FMover.Hashing()) {
         // Its hash during the copy covered the placeholder.
         TFileStream again(name, fmOpenRead);
-        MoveBytes(again, nullptr, again.Size(), nullptr);
+        FMover.Begin(again, nullptr, nullptr);
+        TakeBytes(again, again.Size());
+        FMover.Flush();
         again.Close();
         FDigests.front() = FMover.Digest();
     }
@@ -723,22 +725,38 @@ bool TFileSplitter::WaitForSpace(int No, const std::string& PartName, std::int64
 
 bool TFileSplitter::CopyBlocks(THandleStream& In, THandleStream* Out, std::int64_t Length,
                                std::uint8_t* CheckSum, const std::function<bool(int)>& OnRise) {
+    // The bytes before an event are read, not always written yet: they reach Out in long
+    // writes, and before the copy ends in any way, so that a stop or a fault leaves exactly
+    // them on the medium.
+    FMover.Begin(In, Out, CheckSum);
+    bool copied = false;
+    try {
+        copied = TakeBlocks(In, Length, OnRise);
+    } catch (...) {
+        FMover.Flush();
+        throw;
+    }
+    FMover.Flush();
+    return copied;
+}
+
+bool TFileSplitter::TakeBlocks(THandleStream& In, std::int64_t Length,
+                               const std::function<bool(int)>& OnRise) {
     TBlockPercent percent(Length / BlockSize);
     while (!percent.Finished()) {
-        if (!MoveBytes(In, Out, percent.BlocksToNextRise() * BlockSize, CheckSum)) {
+        if (!TakeBytes(In, percent.BlocksToNextRise() * BlockSize)) {
             return true;
         }
         if (OnRise(percent.Rise())) {
             return false;
         }
     }
-    MoveBytes(In, Out, Length % BlockSize, CheckSum);
+    TakeBytes(In, Length % BlockSize);
     return true;
 }
 
-bool TFileSplitter::MoveBytes(THandleStream& In, THandleStream* Out, std::int64_t Length,
-                              std::uint8_t* CheckSum) {
-    if (FMover.Move(In, Out, Length, CheckSum) == Length) {
+bool TFileSplitter::TakeBytes(THandleStream& In, std::int64_t Length) {
+    if (FMover.Take(Length) == Length) {
         return true;
     }
     if (&In != FSourceStream) {

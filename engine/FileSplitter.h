@@ -159,9 +159,10 @@ class TFileSplitter : public TComponent {
     // stream may end before Length; a file that does so raises a short read.
     bool CopyBlocks(THandleStream& In, THandleStream* Out, std::int64_t Length,
                     std::uint8_t* CheckSum, const std::function<bool(int)>& OnRise);
-    // False where the source stream has ended.
-    bool MoveBytes(THandleStream& In, THandleStream* Out, std::int64_t Length,
-                   std::uint8_t* CheckSum);
+    // CopyBlocks without the writes that end it; false when OnRise asks to stop.
+    bool TakeBlocks(THandleStream& In, std::int64_t Length, const std::function<bool(int)>& OnRise);
+    // Takes Length bytes of the mover's move; false where the source stream has ended.
+    bool TakeBytes(THandleStream& In, std::int64_t Length);
     void ReadExactly(THandleStream& In, void* Buffer, std::size_t Count) const;
     void HashIfOn(const void* Data, std::size_t Count);
 

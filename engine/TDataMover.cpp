@@ -21,30 +21,59 @@ TDataMover::TDataMover() : FBuffer(BufferSize) {}
 
 TDataMover::~TDataMover() = default;
 
-std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_t Length,
-                              std::uint8_t* CheckSum) {
-    std::int64_t moved = 0;
-    while (moved < Length) {
-        // While hashing, the data go through the hash's ring, so that the hash reads one
-        // buffer while the next is filled.
-        unsigned char* const buffer = FHash ? FHash->Buffer() : FBuffer.Data();
-        const auto chunk = static_cast<std::size_t>(
-            std::min<std::int64_t>(Length - moved, FHash ? HashBufferSize : BufferSize));
-        const std::size_t got = In.Read(buffer, chunk);
-        if (CheckSum != nullptr) {
-            *CheckSum ^= XorBytes(buffer, got);
+void TDataMover::Begin(THandleStream& In, THandleStream* Out, std::uint8_t* CheckSum) {
+    FIn = &In;
+    FOut = Out;
+    FCheckSum = CheckSum;
+    FFilled = 0;
+}
+
+std::int64_t TDataMover::Take(std::int64_t Count) {
+    const std::size_t size = FHash ? HashBufferSize : BufferSize;
+    std::int64_t taken = 0;
+    while (taken < Count) {
+        const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(Count - taken, size));
+        if (FFilled + piece > size) {
+            Flush();
         }
-        if (Out != nullptr) {
-            Out->Write(buffer, got);
+        if (FFilled == 0) {
+            // While hashing, the data go through the hash's ring, so that the hash reads one
+            // buffer while the next is filled.
+            FData = FHash ? FHash->Buffer() : FBuffer.Data();
         }
-        if (FHash) {
-            FHash->Hash(got);
+        const std::size_t got = FIn->Read(FData + FFilled, piece);
+        if (FCheckSum != nullptr) {
+            *FCheckSum ^= XorBytes(FData + FFilled, got);
         }
-        moved += static_cast<std::int64_t>(got);
-        if (got < chunk) {
+        FFilled += got;
+        taken += static_cast<std::int64_t>(got);
+        if (got < piece) {
             break;
         }
     }
+    return taken;
+}
+
+void TDataMover::Flush() {
+    const std::size_t count = FFilled;
+    // A write that failed is not tried again on the way out.
+    FFilled = 0;
+    if (count == 0) {
+        return;
+    }
+    if (FOut != nullptr) {
+        FOut->Write(FData, count);
+    }
+    if (FHash) {
+        FHash->Hash(count);
+    }
+}
+
+std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_t Length,
+                              std::uint8_t* CheckSum) {
+    Begin(In, Out, CheckSum);
+    const std::int64_t moved = Take(Length);
+    Flush();
     return moved;
 }
 

@@ -27,8 +27,9 @@ TEST_F(TSplitFaults, SourceShrinkingDuringTheRunIsAReadError) {
         EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht gelesen werden: \n" + source +
                                              "\nDie Datei ist kürzer als erwartet.");
     }
+    // What was read before the fault is written, as it would be at a stop.
     EXPECT_EQ(ReadFile(Part(0)).size(), 8193u);
-    EXPECT_TRUE(Exists(Part(1)));
+    EXPECT_EQ(ReadFile(Part(1)).size(), 10000u - 8192u);
     EXPECT_FALSE(Exists(Part(2)));
 }
 
