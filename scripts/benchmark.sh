@@ -157,8 +157,8 @@ split_onto() {  # name target dir size source runs-per-round
         "rm -f $3/parts/* && sync -f $3" "rm -f $3/split/* && sync -f $3"
 }
 
-split_onto disk-split-5M 1.20 "$disk" 5M "$work/source.bin" 3
-split_onto disk-split-100M 1.10 "$disk" 100M "$work/source.bin" 3
+split_onto disk-split-5M 1.20 "$disk" 5M "$work/source.bin" 5
+split_onto disk-split-100M 1.10 "$disk" 100M "$work/source.bin" 5
 if wanted disk-restore; then
     rm -f "$disk"/{parts,split}/*
     "$cli" split "$work/source.bin" "$disk/parts" --size 100M -q --no-manifest
