@@ -54,6 +54,26 @@ TEST(QuarzelCliPipes, RestoreToAPipeTellsADamagedPartAtTheEnd) {
     EXPECT_EQ(ReadFile(dir / "joined").size(), 10000u) << "the data went through to the end";
 }
 
+// A report that cannot be written is an error, whatever the command found.
+TEST(QuarzelCliPipes, OutputOntoAFullDiskIsAnError) {
+    const TTempDir dir;
+    WriteFile(dir / "src.bin", Pattern(10000));
+    fs::create_directory(dir / "parts");
+    ASSERT_EQ(RunPipeline(dir, "$Q split src.bin parts --size 4K -q").Status, 0);
+    // Standard error and then the exit status.
+    const auto ontoFullDisk = [&](const std::string& Command) {
+        RunPipeline(dir, "$Q " + Command + " --lang en >/dev/full 2>errors; echo $? >>errors");
+        return ReadText(dir / "errors");
+    };
+    const std::string full =
+        "quarzel-cli: Unable to write the file: \nquarzel-cli: -\n"
+        "quarzel-cli: No space left on device\n";
+    EXPECT_EQ(ontoFullDisk("--help"), full + "1\n");
+    EXPECT_EQ(ontoFullDisk("verify parts/src.bin"), full + "1\n") << "a whole set";
+    fs::remove(dir / "parts/src.bin.002");
+    EXPECT_EQ(ontoFullDisk("check parts/src.bin"), full + "5\n") << "the missing part's status";
+}
+
 TEST(QuarzelCliPipes, TheTwoHundredFiftySixthPartIsAnError) {
     const TTempDir dir;
     fs::create_directory(dir / "parts");
