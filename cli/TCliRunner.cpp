@@ -11,6 +11,7 @@
 #include "cli/StopSignal.h"
 #include "cli/TRepairCommand.h"
 #include "cli/TSplitRecovery.h"
+#include "engine/ENoRecoveryPart.h"
 #include "engine/EPartDamaged.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
@@ -93,6 +94,10 @@ int TCliRunner::Run() {
     } catch (const EPartDamaged& error) {
         ReportError(error.what());
         return exChecksumMismatch;
+    } catch (const ENoRecoveryPart& error) {
+        // Names the set, which is no file, so the system has nothing to add.
+        ReportError(error.what());
+        return exError;
     } catch (const std::exception& error) {
         ReportError(WithLookupReason(error.what()));
         return exError;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ENoRecoveryPart.h"
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
 #include "PartNames.h"
@@ -87,7 +88,7 @@ bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
 }
 
 void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
-    throw Exception(
+    throw ENoRecoveryPart(
         Tr("Kein brauchbarer Wiederherstellungsteil für: \n", "No usable recovery part for: \n") +
         JoinPath(FDir, FBaseName));
 }

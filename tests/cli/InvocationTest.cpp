@@ -662,6 +662,20 @@ const TInvocation RecoveryInvocations[] = {
          FlipLastByte(Dir + "/parts/src.bin.001");
      },
      [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/parts/src.bin.000")); }},
+    {"repair, a set of one part without its recovery part",
+     {"repair", "@/out/src.bin", English},
+     1,
+     "",
+     E + "No usable recovery part for: \n" + E + "@/out/src.bin\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         fs::remove(Dir + "/out/src.bin.rec00");
+     }},
 };
 
 // Runs each invocation in a fresh directory and checks what it gave.
