@@ -4,6 +4,7 @@
 
 #include "SplitterFixture.h"
 #include "platform/Paths.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -11,14 +12,6 @@ namespace {
 using THeldFiles = TSplitterTest;
 
 const std::string InUseDE = "\nDie Datei wird von einem anderen Programm benutzt.";
-
-std::string ErrorOf(const std::function<bool()>& Run) {
-    try {
-        return Run() ? "(true)" : "(false)";
-    } catch (const Exception& e) {
-        return e.what();
-    }
-}
 
 // A second run starts while the first one writes part 000 of a set of the same name.
 TEST_F(THeldFiles, SplitOfTheSameNameIntoTheSameFolderIsRefusedWhileTheFirstWrites) {

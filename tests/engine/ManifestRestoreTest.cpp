@@ -4,6 +4,7 @@
 
 #include "SplitterFixture.h"
 #include "engine/EPartDamaged.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -19,11 +20,7 @@ class TManifestRestore : public TSplitterTest {
     std::string Manifest() const { return DestDir + "/data.bin.sha256"; }
     // The message of the error that Unsplit raises.
     std::string UnsplitError() {
-        try {
-            return Splitter.Unsplit() ? "(true)" : "(false)";
-        } catch (const Exception& error) {
-            return error.Message();
-        }
+        return ErrorOf([&] { return Splitter.Unsplit(); });
     }
     std::string Damaged(int No, TSplitLanguage Language) const {
         return Language == lanDE

@@ -4,6 +4,7 @@
 
 #include "SplitterFixture.h"
 #include "platform/StreamErrors.h"
+#include "support/ErrorOf.h"
 #include "support/TTmpfs.h"
 
 namespace quarzel::test {
@@ -12,11 +13,7 @@ namespace {
 using TRestoreFaults = TSplitterTest;
 
 std::string UnsplitError(TFileSplitter& Splitter) {
-    try {
-        return Splitter.Unsplit() ? "(true)" : "(false)";
-    } catch (const Exception& e) {
-        return e.what();
-    }
+    return ErrorOf([&] { return Splitter.Unsplit(); });
 }
 
 TEST_F(TRestoreFaults, DamagedSetsAreRefusedNamingThePart) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -41,14 +42,6 @@ class TSpecialFiles : public TSplitterTest {
         return (Splitter.Language() == lanDE ? "Die Datei ist keine reguläre Datei: \n"
                                              : "The file is not a regular file: \n") +
                Path;
-    }
-
-    static std::string ErrorOf(const std::function<bool()>& Run) {
-        try {
-            return Run() ? "(true)" : "(false)";
-        } catch (const Exception& e) {
-            return e.what();
-        }
     }
 };
 
