@@ -71,7 +71,8 @@ std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLan
         return "";
     }
     if (Lost > RecoveryParts) {
-        return " " + TooMuchLostText(Language, Lost, Positions, RecoveryParts);
+        std::string outlook = " ";
+        return outlook += TooMuchLostText(Language, Lost, Positions, RecoveryParts);
     }
     return Tr(Language, " Mit seinen ", " With its ") + std::to_string(RecoveryParts) +
            Tr(Language, " Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
