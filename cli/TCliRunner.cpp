@@ -71,6 +71,7 @@ std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLan
         return "";
     }
     if (Lost > RecoveryParts) {
+        // Appended, not " " + text: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
         std::string outlook = " ";
         return outlook += TooMuchLostText(Language, Lost, Positions, RecoveryParts);
     }
