@@ -61,7 +61,7 @@ bool TSplitRecovery::Finish(TProgressPrinter& Printer) {
     }
     FWriter.Commit(FSplitter.CheckSum());
     Done(FIndices, Printer);
-    WriteManifest();
+    EndSplit();
     return true;
 }
 
@@ -81,7 +81,7 @@ bool TSplitRecovery::WriteOnMedia(TProgressPrinter& Printer) {
         }
         Done({index}, Printer);
     }
-    WriteManifest();
+    EndSplit();
     return true;
 }
 
@@ -101,16 +101,13 @@ void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Pri
     }
 }
 
-void TSplitRecovery::WriteManifest() const {
-    if (!FSplitter.Manifest()) {
-        return;
-    }
+void TSplitRecovery::EndSplit() const {
     std::vector<TManifest::TEntry> lines;
     for (const int index : FIndices) {
         lines.push_back({RecoveryPartFileName(FSplitter.BaseName(), index),
                          FHashes[static_cast<std::size_t>(index)]});
     }
-    FSplitter.WriteManifest(lines);
+    FSplitter.EndSplit(lines);
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {

@@ -33,8 +33,8 @@ class TSplitRecovery {
     // Each recovery part in a pass of its own after the split.
     bool WriteOnMedia(TProgressPrinter& Printer);
     void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
-    // The split's manifest, written once its recovery parts are complete.
-    void WriteManifest() const;
+    // The split's end with its manifest, once its recovery parts are complete.
+    void EndSplit() const;
     std::string PartPath(int Index) const;
 
     TFileSplitter& FSplitter;

@@ -161,11 +161,19 @@ bool TFileSplitter::DoSplit() {
     FCheckSum = 0;
     FDigests.clear();
     const THashingRun hashing(FMover, FManifest);
-    if (!(FSourceStream != nullptr ? SplitStream() : SplitFile())) {
+    bool done = false;
+    try {
+        done = FSourceStream != nullptr ? SplitStream() : SplitFile();
+    } catch (...) {
+        FHeldParts.clear();
+        throw;
+    }
+    if (!done) {
+        FHeldParts.clear();
         return false;
     }
-    if (FManifest && !FManifestFollows) {
-        WriteManifest();
+    if (!FManifestFollows) {
+        EndSplit();
     }
     return true;
 }
@@ -274,7 +282,9 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
         (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
     }
-    TFileStream part(name, fmCreate, {In.Identity()});
+    auto held =
+        std::make_unique<TFileStream>(name, fmCreate, std::vector<TFileIdentity>{In.Identity()});
+    TFileStream& part = *held;
     RemoveStaleManifest(No);
     WriteBehind.Begin(part);
     if (No == 0) {
@@ -293,14 +303,16 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
         part.Write(&FCheckSum, 1);
         HashIfOn(&FCheckSum, 1);
     }
-    part.Close();
     if (!copied) {
+        part.Close();
         return false;
     }
+    const std::int64_t size = part.Position();
+    HoldPart(std::move(held));
     if (FMover.Hashing()) {
         FDigests.push_back(FMover.Digest());
     }
-    WriteBehind.EndFile(part.Position());
+    WriteBehind.EndFile(size);
     // The part is wholly on its medium before the next medium is asked for, the set before
     // success is reported.
     if (last || FDiskRequest) {
@@ -326,19 +338,56 @@ void TFileSplitter::SetStreamCount(int Parts) {
     FSplitCount = Parts;
     const std::string name = PartName(FDestDir, 0);
     const auto countByte = static_cast<unsigned char>(Parts);
-    TFileStream first(name, fmOpenWrite);
-    first.Write(&countByte, 1);
-    first.Flush();
-    first.Close();
+    // Part 000 is held by this run unless its medium was taken out.
+    const bool held = !FHeldParts.empty();
+    if (held) {
+        FHeldParts.front()->WriteAt(0, &countByte, 1);
+        FHeldParts.front()->Flush();
+    } else {
+        TFileStream first(name, fmOpenWrite);
+        first.Write(&countByte, 1);
+        first.Flush();
+        first.Close();
+    }
     if (FMover.Hashing()) {
         // Its hash during the copy covered the placeholder.
-        TFileStream again(name, fmOpenRead);
+        TFileStream again(name, held ? fmShareDenyNone : fmOpenRead);
         FMover.Begin(again, nullptr, nullptr);
         TakeBytes(again, again.Size());
         FMover.Flush();
         again.Close();
         FDigests.front() = FMover.Digest();
     }
+}
+
+void TFileSplitter::HoldPart(std::unique_ptr<TFileStream> Part) {
+    if (FDiskRequest) {
+        Part->Close();
+    } else {
+        FHeldParts.push_back(std::move(Part));
+    }
+}
+
+void TFileSplitter::ReleaseParts() {
+    // Whatever a failing close leaves is closed on the way out all the same.
+    const std::vector<std::unique_ptr<TFileStream>> held = std::move(FHeldParts);
+    FHeldParts.clear();
+    for (const auto& part : held) {
+        part->Close();
+    }
+}
+
+void TFileSplitter::EndSplit(const std::vector<TManifest::TEntry>& More) {
+    // The manifest is written while the parts that it vouches for are held.
+    try {
+        if (FManifest) {
+            WriteManifest(More);
+        }
+    } catch (...) {
+        FHeldParts.clear();
+        throw;
+    }
+    ReleaseParts();
 }
 
 void TFileSplitter::WriteManifest(const std::vector<TManifest::TEntry>& More) {

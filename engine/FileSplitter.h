@@ -62,10 +62,12 @@ class TFileSplitter : public TComponent {
     bool Manifest() const { return FManifest; }
     void SetManifest(bool Value) { FManifest = Value; }
     // More files of the set follow the split (its recovery parts): Split then leaves the
-    // manifest to WriteManifest, so that it is written once, with their lines too.
+    // manifest and the end of the split to EndSplit, so that the manifest is written once,
+    // with their lines too.
     void SetManifestFollows(bool Value) { FManifestFollows = Value; }
-    // Writes the manifest of the last split: a line for each part, then More.
-    void WriteManifest(const std::vector<TManifest::TEntry>& More = {});
+    // Ends the last split: writes its manifest where Manifest is set, a line for each part,
+    // then More, and lets go of its parts.
+    void EndSplit(const std::vector<TManifest::TEntry>& More = {});
     // Where set, Split reads the source from this stream to its end instead of from
     // SourceFile, whose name then only names the set.
     void SetSourceStream(THandleStream* Value) { FSourceStream = Value; }
@@ -132,6 +134,9 @@ class TFileSplitter : public TComponent {
     bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
                    TWriteBehind& WriteBehind);
     void RemoveStaleManifest(int No);
+    void HoldPart(std::unique_ptr<TFileStream> Part);
+    void ReleaseParts();
+    void WriteManifest(const std::vector<TManifest::TEntry>& More);
     void SetStreamCount(int Parts);
     bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
@@ -198,6 +203,10 @@ class TFileSplitter : public TComponent {
     THandleStream* FSourceStream = nullptr;
     THandleStream* FDestStream = nullptr;
     TDataMover FMover;
+    // The parts that the split under way has written, held open and so locked until it ends,
+    // so that no other run rewrites them meanwhile. A part on a medium that the user takes out
+    // is not held.
+    std::vector<std::unique_ptr<TFileStream>> FHeldParts;
     // The hash of each part written, in order.
     std::vector<std::string> FDigests;
     TPartCheck FPartCheck;

@@ -84,6 +84,23 @@ void THandleStream::Write(const void* Buffer, std::size_t Count) {
     FPosition += static_cast<std::int64_t>(Count);
 }
 
+void THandleStream::WriteAt(std::int64_t Offset, const void* Buffer, std::size_t Count) {
+    const auto* bytes = static_cast<const unsigned char*>(Buffer);
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t put = ::pwrite(FHandle, bytes + done, Count - done,
+                                     static_cast<off_t>(Offset + static_cast<std::int64_t>(done)));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        // A write that moves nothing counts as a full medium, as in Write.
+        if (put <= 0) {
+            RaiseError(put < 0 ? errno : ENOSPC);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
 void THandleStream::Truncate(std::int64_t Size) {
     if (::ftruncate(FHandle, static_cast<off_t>(Size)) != 0 ||
         ::lseek(FHandle, static_cast<off_t>(Size), SEEK_SET) < 0) {

@@ -45,6 +45,9 @@ class THandleStream {
     // Writes all Count bytes or raises EWriteError (a write that moves nothing counts as a
     // full medium).
     void Write(const void* Buffer, std::size_t Count);
+    // Writes all Count bytes at Offset, leaving the position where it is; for a file. Raises
+    // EWriteError.
+    void WriteAt(std::int64_t Offset, const void* Buffer, std::size_t Count);
     // Cuts the file to Size bytes and goes on writing there; raises EWriteError.
     void Truncate(std::int64_t Size);
     // Forces the written data to the medium; raises EWriteError.

@@ -35,6 +35,40 @@ TEST_F(THeldFiles, SplitOfTheSameNameIntoTheSameFolderIsRefusedWhileTheFirstWrit
     ExpectPartSet(first, 12288);
 }
 
+// The second run starts once the first has finished part 000 and writes part 001: the parts
+// written stay the first run's until it ends, unless their medium was to be taken out.
+TEST_F(THeldFiles, SplitHoldsEveryPartItWroteUntilItEnds) {
+    const TBytes first = Pattern(3 * 12288, 1);
+    UseSource(first, 12288);
+    std::filesystem::create_directory(Dir / "other");
+    WriteFile(Dir / "other/data.bin", Pattern(2 * 12288, 2));
+    TFileSplitter other;
+    other.SetSplitSize(12288);
+    other.SetSourceFile(Dir / "other/data.bin");
+    other.SetDestDir(DestDir);
+    for (const bool diskRequest : {false, true}) {
+        SCOPED_TRACE(diskRequest ? "a medium for each part" : "one medium");
+        Splitter.SetDiskRequest(diskRequest);
+        Splitter.SetManifest(true);
+        std::string second = "not run";
+        Log = TEventLog();
+        Log.OnEvent = [&](const std::string& event) {
+            if (event == "Block 1 33") {
+                second = ErrorOf([&] { return other.Split(); });
+            }
+        };
+        Log.Attach(Splitter);
+        ASSERT_TRUE(Splitter.Split());
+        // A part taken out with its medium cannot be held; the part being written is.
+        EXPECT_EQ(second, "Die Datei konnte nicht erstellt werden: \n" + Part(diskRequest ? 1 : 0) +
+                              InUseDE);
+        if (!diskRequest) {
+            ExpectPartSet(first, 12288);
+            EXPECT_EQ(ErrorOf([&] { return other.Split(); }), "(true)") << "free once it ended";
+        }
+    }
+}
+
 // A second restore of another set of the same name into the same folder, while the first
 // restore copies part 001.
 TEST_F(THeldFiles, RestoreIntoTheSameFolderNeverSpoilsTheFirstRun) {
