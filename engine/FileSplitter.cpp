@@ -230,6 +230,11 @@ std::int64_t TFileSplitter::CheckSplitInput() const {
             Tr("Das Quellverzeichnis existiert nicht: \n", "The source directory not exists: \n") +
             FSourceDir);
     }
+    if (FSourceFile.empty() || DirectoryExists(source)) {
+        throw Exception(Tr("Die Quelle ist ein Ordner, keine Datei: \n",
+                           "The source is a folder, not a file: \n") +
+                        source);
+    }
     if (!FileExists(source)) {
         throw Exception(Tr("Die Quelldatei existiert nicht: \n", "The source file not exists: \n") +
                         source);
@@ -564,8 +569,7 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
         RaiseDamaged(Part.FileName(), Tr("Die Datei ist leer.", "The file is empty."));
     }
     if (count == 0) {
-        RaiseDamaged(Part.FileName(),
-                     Tr("Die Anzahl der Teile ist 0.", "The number of parts is 0."));
+        RaiseDamaged(Part.FileName(), UnfinishedSplitText(FLanguage));
     }
     HashIfOn(&count, 1);
     FSplitCount = count;
@@ -656,6 +660,10 @@ std::string TFileSplitter::DoFilesComplete() const {
     part.Close();
     if (empty) {
         return first;
+    }
+    // However many parts there are, the set is not whole.
+    if (count == 0) {
+        RaiseDamaged(first, UnfinishedSplitText(FLanguage));
     }
     std::string missing;
     for (int i = 1; i < count; ++i) {

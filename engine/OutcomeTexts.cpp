@@ -82,4 +82,9 @@ const char* RebuiltPartText(TSplitLanguage Language) {
     return Tr(Language, "Erneuert: ", "Rebuilt: ");
 }
 
+const char* UnfinishedSplitText(TSplitLanguage Language) {
+    return Tr(Language, "Die Anzahl der Teile ist 0: die Teilung wurde nicht beendet.",
+              "The number of parts is 0: the split was not finished.");
+}
+
 }  // namespace quarzel
