@@ -9,6 +9,7 @@
 #include "RaiseEvent.h"
 #include "TBlockPercent.h"
 #include "TManifest.h"
+#include "TRecoveryHeader.h"
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
@@ -449,7 +450,8 @@ bool TFileSplitter::DoUnsplit() {
 bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
                                 TWriteBehind& WriteBehind) {
     const std::string name = PartName(FSourceDir, No);
-    while (!FileExists(name)) {
+    // A folder in a part's place is no missing part: its open says what it is.
+    while (!FindEntry(name)) {
         if (AskForMissingPart(No, name)) {
             return RebuildPart(No, Restored, WriteBehind);
         }
@@ -582,6 +584,7 @@ bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
                                      TWriteBehind& WriteBehind) {
     const std::vector<TFileIdentity> parts = PartsAtHand(First);
     if (FDestStream != nullptr) {
+        RefuseOwnFile(*FDestStream, parts);
         return true;
     }
     const std::string name = JoinPath(FDestDir, FBaseName);
@@ -603,13 +606,47 @@ std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream* First) 
     }
     for (int i = 1; i < FSplitCount; ++i) {
         const std::string name = PartName(FSourceDir, i);
-        if (FileExists(name)) {
+        if (FindEntry(name)) {
             TFileStream part(name, fmOpenRead);
             parts.push_back(part.Identity());
             part.Close();
         }
     }
+    // The set's other files are read in the run too.
+    for (const std::string& name : OtherSetFiles()) {
+        if (const auto entry = FindEntry(name)) {
+            parts.push_back(entry->Identity);
+        }
+    }
     return parts;
+}
+
+std::vector<std::string> TFileSplitter::OtherSetFiles() const {
+    std::vector<std::string> names;
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        names.push_back(RecoveryPartName(FSourceDir, FBaseName, index));
+    }
+    names.push_back(JoinPath(FSourceDir, TManifest::FileName(FBaseName)));
+    return names;
+}
+
+void TFileSplitter::RefuseOwnFile(const THandleStream& Out,
+                                  const std::vector<TFileIdentity>& SetFiles) const {
+    if (std::ranges::find(SetFiles, Out.Identity()) == SetFiles.end()) {
+        return;
+    }
+    // Named by the set's file it is, not by the stream's name.
+    std::vector<std::string> names = OtherSetFiles();
+    for (int i = 0; i < FSplitCount; ++i) {
+        names.push_back(PartName(FSourceDir, i));
+    }
+    for (const std::string& name : names) {
+        const auto entry = FindEntry(name);
+        if (entry && entry->Identity == Out.Identity()) {
+            throw ESameFileError(name);
+        }
+    }
+    throw ESameFileError(Out.FileName());
 }
 
 bool TFileSplitter::AskForMissingPart(int No, const std::string& PartName) {

@@ -146,7 +146,13 @@ class TFileSplitter : public TComponent {
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
                           TWriteBehind& WriteBehind);
+    // The files of the set that are there: the parts, each opened once, the recovery parts
+    // and the manifest.
     std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
+    // The recovery parts and the manifest that the set may have.
+    std::vector<std::string> OtherSetFiles() const;
+    // Raises ESameFileError where Out is one of SetFiles.
+    void RefuseOwnFile(const THandleStream& Out, const std::vector<TFileIdentity>& SetFiles) const;
     // False where the part is to be rebuilt from the recovery parts instead.
     bool CheckPartHash(int No, const std::string& PartName);
     bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,

@@ -24,7 +24,15 @@ std::optional<TDirEntry> FindEntry(const std::string& Path) {
     if (Path.empty() || ::stat(Path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return TDirEntry{S_ISDIR(info.st_mode), static_cast<std::int64_t>(info.st_size)};
+    return TDirEntry{
+        S_ISDIR(info.st_mode),
+        static_cast<std::int64_t>(info.st_size),
+        {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}};
+}
+
+bool NameExists(const std::string& Path) {
+    struct stat info {};
+    return !Path.empty() && ::lstat(Path.c_str(), &info) == 0;
 }
 
 bool FileExists(const std::string& Path) {

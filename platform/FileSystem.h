@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/THandleStream.h"
+
 namespace quarzel {
 
 enum TDriveType : int {
@@ -19,10 +21,13 @@ enum TDriveType : int {
 struct TDirEntry {
     bool IsDirectory = false;
     std::int64_t Size = 0;
+    TFileIdentity Identity;
 };
 
 // The directory entry of Path, looked up without opening the file (symbolic links followed).
 std::optional<TDirEntry> FindEntry(const std::string& Path);
+// Path names something, whatever it is or leads to: a symbolic link that leads nowhere too.
+bool NameExists(const std::string& Path);
 // An entry exists and is not a directory.
 bool FileExists(const std::string& Path);
 // An entry exists and is a directory.

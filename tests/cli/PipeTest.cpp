@@ -83,6 +83,34 @@ TEST(QuarzelCliPipes, TheTwoHundredFiftySixthPartIsAnError) {
     EXPECT_EQ(split.Output, "quarzel-cli: Too many files: more than 255 (max. 255).\n");
     EXPECT_TRUE(Exists(dir / "parts/z.254"));
     EXPECT_FALSE(Exists(dir / "parts/z.255"));
+    // The set that the input broke off is never taken for whole.
+    const TShellRun check = RunPipeline(dir, "$Q check parts/z --lang en");
+    EXPECT_EQ(check.Status, 4);
+    EXPECT_EQ(check.Output,
+              "quarzel-cli: The part file is damaged: \nquarzel-cli: " + (dir / "parts/z.000") +
+                  "\nquarzel-cli: The number of parts is 0: the split was not "
+                  "finished.\n");
+}
+
+// Standard output that is one of the set's own files would be read and written at once.
+TEST(QuarzelCliPipes, RestoreRefusesToWriteIntoTheSetItReads) {
+    const TTempDir dir;
+    WriteFile(dir / "src.bin", Pattern(10000));
+    fs::create_directory(dir / "parts");
+    ASSERT_EQ(RunPipeline(dir, "$Q split src.bin parts --size 4K --recovery 1 -q").Status, 0);
+    for (const std::string name :
+         {"src.bin.000", "src.bin.002", "src.bin.rec00", "src.bin.sha256"}) {
+        SCOPED_TRACE(name);
+        const TBytes before = ReadFile(dir / ("parts/" + name));
+        const TShellRun restore =
+            RunPipeline(dir, "$Q restore parts/src.bin - -q --lang en >> parts/" + name);
+        EXPECT_EQ(restore.Status, 1);
+        EXPECT_EQ(restore.Output,
+                  "quarzel-cli: The file is read in this run and must not be overwritten: "
+                  "\nquarzel-cli: " +
+                      (dir / ("parts/" + name)) + "\n");
+        EXPECT_EQ(ReadFile(dir / ("parts/" + name)), before);
+    }
 }
 
 }  // namespace
