@@ -148,7 +148,6 @@ TEST_F(TProperties, FileSystemQueries) {
     EXPECT_TRUE(Splitter.IsDriveWritable("/dev/shm"));
     EXPECT_FALSE(Splitter.IsDriveRemovable("/dev/shm"));
     EXPECT_EQ(Splitter.ProofDiskSpace("", INT64_MAX), 0);  // no root: never reported full
-    EXPECT_EQ(Splitter.ProofDiskSpace(Dir / "x.000", 1), 0);
 }
 
 // On a disk of its own, so that no other writer moves the free space between the two looks.
@@ -158,6 +157,7 @@ TEST_F(TProperties, ProofDiskSpaceCountsWhatIsMissing) {
         GTEST_SKIP() << disk.SkipReason();
     const std::int64_t free = *DiskFreeSpace(disk.Path());
     const std::string part = disk.Path() + "/x.000";
+    EXPECT_EQ(Splitter.ProofDiskSpace(part, 1), 0);
     EXPECT_EQ(Splitter.ProofDiskSpace(part, free), 0);
     EXPECT_EQ(Splitter.ProofDiskSpace(part, free + 5000), 5000);
 }
