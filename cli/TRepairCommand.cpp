@@ -22,7 +22,7 @@ TRepairCommand::TRepairCommand(const std::string& Original, TSplitLanguage Langu
 int TRepairCommand::Run() {
     const std::string original = JoinPath(FDir, FBaseName);
     const std::string manifestPath = JoinPath(FDir, TManifest::FileName(FBaseName));
-    if (!FileExists(manifestPath)) {
+    if (!NameExists(manifestPath)) {
         ReportError(WithLookupReason(
             Tr("Die Prüfsummendatei fehlt: \n", "The checksum file is missing: \n") +
             manifestPath));

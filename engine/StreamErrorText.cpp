@@ -52,4 +52,12 @@ std::string StreamErrorText(TSplitLanguage Language, const EStreamError& Error) 
     return Heading(Language, Error) + file + "\n" + Reason(Language, Error.ErrorCode());
 }
 
+std::string StreamErrorReason(TSplitLanguage Language, const EStreamError& Error) {
+    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
+        return Tr(Language, "Die Datei ist keine reguläre Datei.",
+                  "The file is not a regular file.");
+    }
+    return Reason(Language, Error.ErrorCode());
+}
+
 }  // namespace quarzel

@@ -5,6 +5,7 @@
 
 #include "engine/FileSplitter.h"
 #include "engine/PartNames.h"
+#include "engine/StreamErrorText.h"
 #include "engine/TRecoveryHeader.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -105,7 +106,7 @@ TManifest TManifest::Load(const std::string& Path, TSplitLanguage Language) {
     } catch (const EStreamError& error) {
         throw Exception(manifest.Tr("Die Prüfsummendatei konnte nicht gelesen werden: \n",
                                     "Unable to read the checksum file: \n") +
-                        Path + "\n" + SysErrorMessage(error.ErrorCode()));
+                        Path + "\n" + StreamErrorReason(Language, error));
     }
     return Parse(text, Path, Language);
 }

@@ -14,7 +14,7 @@ bool TPartCheck::Start(const std::string& Dir, const std::string& BaseName, bool
     FLanguage = Language;
     FManifest.reset();
     FRead.clear();
-    if (FindEntry(ManifestPath())) {
+    if (NameExists(ManifestPath())) {
         FManifest = TManifest::Load(ManifestPath(), Language);
     }
     return FManifest || MoreMedia;
@@ -35,7 +35,7 @@ bool TPartCheck::Check(int No, int Count, const std::string& Path, const std::st
 }
 
 std::optional<std::string> TPartCheck::Finish(int Count) {
-    if (FManifest || !FMoreMedia || !FindEntry(ManifestPath())) {
+    if (FManifest || !FMoreMedia || !NameExists(ManifestPath())) {
         return std::nullopt;
     }
     FManifest = TManifest::Load(ManifestPath(), FLanguage);

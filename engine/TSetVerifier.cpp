@@ -1,6 +1,11 @@
 #include "TSetVerifier.h"
 
+#include <cerrno>
+
 #include "engine/FileSplitter.h"
+#include "engine/LocalizedErrors.h"
+#include "engine/OutcomeTexts.h"
+#include "engine/StreamErrorText.h"
 #include "engine/TManifest.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -12,13 +17,15 @@ namespace quarzel {
 std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string& Dir,
                                                               const std::string& BaseName) {
     const std::string manifestPath = JoinPath(Dir, TManifest::FileName(BaseName));
-    if (!FindEntry(manifestPath)) {
+    if (!NameExists(manifestPath)) {
         return std::nullopt;
     }
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(BaseName, std::nullopt);
     FRecoveryParts = manifest.RecoveryParts(BaseName);
     const std::string first = BaseName + "." + TFileSplitter::GetNumString(0);
+    // Part 000 tells how many lines the set needs; without its line none are known.
+    manifest.Expect(first);
     std::optional<int> count;
     std::vector<TPartFinding> findings;
     FMover.StartHashing();
@@ -31,6 +38,9 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
         }
     }
     FMover.StopHashing();
+    if (count == 0) {
+        RaiseDamaged(JoinPath(Dir, first), UnfinishedSplitText(FLanguage), FLanguage);
+    }
     manifest.CheckParts(BaseName, count);
     return findings;
 }
@@ -49,7 +59,11 @@ TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Has
         FirstByte = first;
     } catch (const EStreamError& error) {
         FMover.Digest();  // what was hashed belongs to no part
-        return {Path, TPartState::Unreadable, SysErrorMessage(error.ErrorCode())};
+        // Another run's part is not damaged: it is busy, as the restore says.
+        if (error.ErrorCode() == EWOULDBLOCK) {
+            RaiseLocalized(error, FLanguage);
+        }
+        return {Path, TPartState::Unreadable, StreamErrorReason(FLanguage, error)};
     }
     return {Path, FMover.Digest() == Hash ? TPartState::Whole : TPartState::Damaged, {}};
 }

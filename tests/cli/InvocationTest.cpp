@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -678,6 +682,230 @@ const TInvocation RecoveryInvocations[] = {
      }},
 };
 
+void SetFirstByte(const std::string& Path, unsigned char Value) {
+    TBytes bytes = ReadFile(Path);
+    bytes.front() = Value;
+    WriteFile(Path, bytes);
+}
+
+// The manifest of the parts as they are now, with a line for each file that is there.
+void HashPartsAsTheyAre(const std::string& Dir) {
+    TManifest manifest;
+    for (const std::string ending : {"000", "001", "002"}) {
+        const std::string path = Dir + "/parts/src.bin." + ending;
+        if (Exists(path)) {
+            manifest.Add("src.bin." + ending, HashFiles({path})[0]);
+        }
+    }
+    manifest.Save(Dir + "/parts/src.bin.sha256");
+}
+
+// Damage that the checksum byte cannot see: the same bit flipped twice in one part.
+void DamageBehindTheChecksum(const std::string& Dir) {
+    TBytes bytes = ReadFile(Dir + "/parts/src.bin.001");
+    bytes[10] ^= 0x04;
+    bytes[20] ^= 0x04;
+    WriteFile(Dir + "/parts/src.bin.001", bytes);
+}
+
+void ExpectNothingRestored(const std::string& Dir) {
+    EXPECT_TRUE(fs::is_empty(Dir + "/out"));
+}
+
+const std::string NoLineForPart000 = E + "The checksum file is invalid: \n" + E +
+                                     "@/parts/src.bin.sha256\n" + E +
+                                     "There is no line for: src.bin.000\n";
+const std::string Unfinished = E + "The part file is damaged: \n" + E + "@/parts/src.bin.000\n" +
+                               E + "The number of parts is 0: the split was not finished.\n";
+const std::string ManifestUnreadable =
+    E + "Unable to read the checksum file: \n" + E + "@/parts/src.bin.sha256\n" + E;
+
+// Input that a careless or hostile folder holds, and what each command must make of it.
+const TInvocation HostileInvocations[] = {
+    {"verify, an empty manifest",
+     {"verify", "@/parts/src.bin", English},
+     1,
+     "",
+     NoLineForPart000,
+     {},
+     {},
+     [](const std::string& Dir) { WriteText(Dir + "/parts/src.bin.sha256", ""); }},
+    {"verify, a manifest of comments only, no part there",
+     {"verify", "@/parts/src.bin", English},
+     1,
+     "",
+     NoLineForPart000,
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::remove_all(Dir + "/parts");
+         fs::create_directory(Dir + "/parts");
+         WriteText(Dir + "/parts/src.bin.sha256", "# nothing\n");
+     }},
+    {"verify, a manifest without part 000",
+     {"verify", "@/parts/src.bin", English},
+     1,
+     "",
+     NoLineForPart000,
+     {},
+     {},
+     [](const std::string& Dir) {
+         WithManifest(Dir);
+         const std::string text = ReadText(Dir + "/parts/src.bin.sha256");
+         WriteText(Dir + "/parts/src.bin.sha256", text.substr(text.find('\n') + 1));
+     }},
+    {"restore, a manifest that is a link to nowhere",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     1,
+     "",
+     ManifestUnreadable + "No such file or directory\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         DamageBehindTheChecksum(Dir);
+         fs::create_symlink(Dir + "/gone.sha256", Dir + "/parts/src.bin.sha256");
+     },
+     ExpectNothingRestored},
+    {"verify, a manifest that is a link to nowhere",
+     {"verify", "@/parts/src.bin", English},
+     1,
+     "",
+     ManifestUnreadable + "No such file or directory\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::create_symlink(Dir + "/gone.sha256", Dir + "/parts/src.bin.sha256");
+     }},
+    {"check, the count byte of a split that broke off",
+     {"check", "@/parts/src.bin", English},
+     4,
+     "",
+     Unfinished,
+     {},
+     {},
+     [](const std::string& Dir) { SetFirstByte(Dir + "/parts/src.bin.000", 0); }},
+    {"verify, the count byte of a split that broke off",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "",
+     Unfinished,
+     {},
+     {},
+     [](const std::string& Dir) {
+         SetFirstByte(Dir + "/parts/src.bin.000", 0);
+         HashPartsAsTheyAre(Dir);
+     }},
+    {"restore, a folder in place of part 000",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     1,
+     "",
+     E + "Unable to open the file: \n" + E + "@/parts/src.bin.000\n" + E + "Is a directory\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::remove(Dir + "/parts/src.bin.000");
+         fs::create_directory(Dir + "/parts/src.bin.000");
+     },
+     ExpectNothingRestored},
+    {"restore, a folder in place of a middle part",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     1,
+     "",
+     E + "Unable to open the file: \n" + E + "@/parts/src.bin.001\n" + E + "Is a directory\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         fs::remove(Dir + "/parts/src.bin.001");
+         fs::create_directory(Dir + "/parts/src.bin.001");
+     },
+     ExpectNothingRestored},
+    {"split, a folder as source",
+     {"split", "@/out", "@/parts", "--size", "4K", English},
+     1,
+     "",
+     E + "The source is a folder, not a file: \n" + E + "@/out\n"},
+    {"split, the current folder as source, in German",
+     {"split", ".", "parts", "--size", "4K", "--lang", "de"},
+     1,
+     "",
+     E + "Die Quelle ist ein Ordner, keine Datei: \n" + E + "@/.\n",
+     {},
+     {},
+     {},
+     {},
+     true},
+    {"split, the root as source",
+     {"split", "/", "@/parts", "--size", "4K", English},
+     1,
+     "",
+     E + "The source is a folder, not a file: \n" + E + "/\n"},
+};
+
+// A manifest in every form that is not a file, for each command that reads it.
+TEST(QuarzelCli, AManifestThatIsNoFileIsNamedForWhatItIs) {
+    const std::string notRegular = "The file is not a regular file.\n";
+    const struct {
+        const char* Name;
+        std::function<void(const std::string& Manifest)> Make;
+        std::string Reason;
+    } kinds[] = {
+        {"a named pipe",
+         [](const std::string& Manifest) { ASSERT_EQ(::mkfifo(Manifest.c_str(), 0600), 0); },
+         notRegular},
+        {"a device", [](const std::string& Manifest) { fs::create_symlink("/dev/null", Manifest); },
+         notRegular},
+        {"a file of the kernel's",
+         [](const std::string& Manifest) { fs::create_symlink("/proc/self/status", Manifest); },
+         notRegular},
+        {"a folder", [](const std::string& Manifest) { fs::create_directory(Manifest); },
+         "Is a directory\n"},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* command : {"restore", "verify", "repair"}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + command);
+            const TTempDir dir;
+            WriteFile(dir / "src.bin", Source);
+            fs::create_directory(dir / "out");
+            fs::create_directory(dir / "parts");
+            MakePartSet(dir.Path());
+            kind.Make(dir / "parts/src.bin.sha256");
+            std::vector<std::string> args = {command, dir / "parts/src.bin", English};
+            if (std::string(command) == "restore") {
+                args.insert(args.begin() + 2, dir / "out");
+            }
+            const TCliRun run = RunCli(args);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, InDir(ManifestUnreadable, dir.Path()) + kind.Reason);
+            EXPECT_TRUE(fs::is_empty(dir / "out"));
+        }
+    }
+}
+
+// Another run holds a part: it is busy, not damaged.
+TEST(QuarzelCli, APartThatAnotherRunHoldsIsInUse) {
+    for (const char* command : {"restore", "verify"}) {
+        SCOPED_TRACE(command);
+        const TTempDir dir;
+        WriteFile(dir / "src.bin", Source);
+        fs::create_directory(dir / "out");
+        fs::create_directory(dir / "parts");
+        MakePartSet(dir.Path(), true);
+        const int held = ::open((dir / "parts/src.bin.001").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        std::vector<std::string> args = {command, dir / "parts/src.bin", English};
+        if (std::string(command) == "restore") {
+            args.insert(args.begin() + 2, dir / "out");
+        }
+        const TCliRun run = RunCli(args);
+        ::close(held);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, E + "Unable to open the file: \n" + E + (dir / "parts/src.bin.001") +
+                               "\n" + E + "The file is in use by another program.\n");
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
 // Runs each invocation in a fresh directory and checks what it gave.
 void RunAll(std::span<const TInvocation> Table) {
     for (const TInvocation& invocation : Table) {
@@ -715,6 +943,10 @@ void RunAll(std::span<const TInvocation> Table) {
 
 TEST(QuarzelCli, Invocations) {
     RunAll(Invocations);
+}
+
+TEST(QuarzelCli, HostileInvocations) {
+    RunAll(HostileInvocations);
 }
 
 TEST(QuarzelCli, RecoveryInvocations) {
