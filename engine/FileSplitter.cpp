@@ -160,6 +160,10 @@ bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
     FDigests.clear();
+    // A set whose manifest cannot have a name is refused before any part is written.
+    if (FManifest) {
+        CheckNameFits(ManifestPath());
+    }
     const THashingRun hashing(FMover, FManifest);
     if (!(FSourceStream != nullptr ? SplitStream() : SplitFile())) {
         return false;

@@ -86,7 +86,8 @@ void CheckNameFits(const std::string& Path) {
 }
 
 void RemoveFileIfExists(const std::string& Path) {
-    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) {
+    // ENAMETOOLONG: a name that its directory cannot hold names no file there.
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT && errno != ENAMETOOLONG) {
         throw EWriteError(Path, errno);
     }
 }
