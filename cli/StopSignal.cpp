@@ -8,35 +8,52 @@ namespace quarzel::cli {
 
 namespace {
 
-volatile std::sig_atomic_t StopFlag = 0;
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnInterrupt(int) {
-    StopFlag = 1;
+// The signal that asked first, which the program ends by.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void OnStopSignal(int Signal) {
+    if (StopSignal == 0) {
+        StopSignal = Signal;
+    }
+}
+
+bool Ignored(int Signal) {
+    struct sigaction current {};
+    return ::sigaction(Signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
 
 void InstallStopHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : StopSignals) {
+        // Whoever started the program asked for it to be left running.
+        if (Ignored(signal)) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        action.sa_flags = signal == SIGINT ? SA_RESETHAND : 0;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool StopRequested() {
-    return StopFlag != 0;
+    return StopSignal != 0;
 }
 
 void EndIfStopped() {
-    if (StopFlag == 0) {
+    const int signal = StopSignal;
+    if (signal == 0) {
         return;
     }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::raise(SIGINT);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
 }
 
 }  // namespace quarzel::cli

@@ -1,9 +1,12 @@
 #include "TSplitRecovery.h"
 
 #include "cli/StopSignal.h"
+#include "engine/LocalizedErrors.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "platform/FileHashes.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace quarzel::cli {
 
@@ -25,6 +28,15 @@ TSplitRecovery::~TSplitRecovery() {
 }
 
 bool TSplitRecovery::Start() {
+    // A file of the set that cannot have a name refuses the split before anything is written.
+    Localized(FSplitter.Language(), [this] {
+        for (const int index : FIndices) {
+            CheckNameFits(PartPath(index));
+        }
+        if (FSplitter.Manifest()) {
+            CheckNameFits(JoinPath(FSplitter.DestDir(), TManifest::FileName(FSplitter.BaseName())));
+        }
+    });
     // A split that cannot begin says why itself; the parts are then written after it.
     if (FSplitter.DiskRequest() || FSplitter.SplitCount() > 255 ||
         !FSplitter.ExDirectory(FSplitter.DestDir())) {

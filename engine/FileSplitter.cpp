@@ -161,6 +161,10 @@ bool TFileSplitter::DoSplit() {
     FAborted = false;
     FCheckSum = 0;
     FDigests.clear();
+    // A set whose manifest cannot have a name is refused before any part is written.
+    if (FManifest) {
+        CheckNameFits(ManifestPath());
+    }
     const THashingRun hashing(FMover, FManifest);
     bool done = false;
     try {
@@ -750,22 +754,24 @@ bool TFileSplitter::DoSumCheck() {
     }
     // Leaves on every way out: committed, kept, or removed with it.
     const std::unique_ptr<TRestoredFile> restored = std::move(FRestored);
-    const std::string name = restored ? restored->DataFile() : JoinPath(FDestDir, FBaseName);
-    if (!FileExists(name)) {
+    const std::string name = JoinPath(FDestDir, FBaseName);
+    if (!restored && !FileExists(name)) {
         return false;
     }
-    TFileStream file(name, fmOpenRead);
+    // The restore's data are read through its own hold: they may have no name yet.
+    const std::unique_ptr<TFileStream> file =
+        restored ? restored->ReadData() : std::make_unique<TFileStream>(name, fmOpenRead);
     std::uint8_t sum = 0;
-    const bool finished = CopyBlocks(file, nullptr, file.Size(), &sum, [this](int percent) {
+    const bool finished = CopyBlocks(*file, nullptr, file->Size(), &sum, [this](int percent) {
         return Raise(OnSumCheckProgress, percent);
     });
-    file.Close();
+    file->Close();
     const bool passed = finished && sum == FCheckSum;
     if (restored && passed) {
         restored->Commit();
     } else if (restored && finished) {
         restored->Keep();
-        FUnverifiedFile = name;
+        FUnverifiedFile = restored->DataFile();
     }
     return passed;
 }

@@ -1,7 +1,6 @@
 #include "TRestoredFile.h"
 
 #include "platform/FileSystem.h"
-#include "platform/Paths.h"
 
 namespace quarzel {
 
@@ -22,8 +21,6 @@ TRestoredFile::TRestoredFile(const std::string& FileName, const std::vector<TFil
 
 void TRestoredFile::Close() {
     FReplacement.CloseStream();
-    // A mismatch keeps the data under that name and reports it.
-    SyncDirectory(ExtractFileDir(DataFile()));
 }
 
 void TRestoredFile::Commit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ class TRestoredFile {
     TRestoredFile(const std::string& FileName, const std::vector<TFileIdentity>& Parts);
 
     TFileStream& Stream() { return FReplacement.Stream(); }
-    // The data written through to the medium, under the name of DataFile, which is the file
-    // to verify.
+    // The data written through to the medium.
     void Close();
+    // The data to verify, after Close.
+    std::unique_ptr<TFileStream> ReadData() const { return FReplacement.ReadBack(); }
+    // The name of the data in messages, and where Keep leaves them.
     const std::string& DataFile() const { return FReplacement.FileName(); }
     // The verified data take the place of the restored file.
     void Commit();

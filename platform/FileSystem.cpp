@@ -82,8 +82,20 @@ void ReplaceFile(const std::string& Path, const std::string& Text) {
     }
 }
 
+std::size_t NameLimit(const std::string& Dir) {
+    const long limit = ::pathconf(Dir.empty() ? "." : Dir.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+void CheckNameFits(const std::string& Path) {
+    if (ExtractFileName(Path).size() > NameLimit(ExtractFileDir(Path))) {
+        throw EFCreateError(Path, ENAMETOOLONG);
+    }
+}
+
 void RemoveFileIfExists(const std::string& Path) {
-    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) {
+    // ENAMETOOLONG: a name that its directory cannot hold names no file there.
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT && errno != ENAMETOOLONG) {
         throw EWriteError(Path, errno);
     }
 }

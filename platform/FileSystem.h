@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ std::string ReadFileText(const std::string& Path);
 // Path never holds half of it; keeps the mode of a file it replaces. Raises EWriteError naming
 // Path; the file beside it is gone then.
 void ReplaceFile(const std::string& Path, const std::string& Text);
+// The longest name, in bytes, that the directory Dir ("" is the current one) holds; NAME_MAX
+// where the system cannot tell.
+std::size_t NameLimit(const std::string& Dir);
+// Raises EFCreateError naming Path, for the system's ENAMETOOLONG, where its directory cannot
+// hold its name, so that a set is refused before any of its files is written.
+void CheckNameFits(const std::string& Path);
 // Removes Path where it exists; raises EWriteError naming it when that fails.
 void RemoveFileIfExists(const std::string& Path);
 // The nearest part of Path, itself included, that exists; "" when none does.

@@ -37,6 +37,19 @@ TFileStream::TFileStream(std::string FileName, TFileMode Mode,
     }
 }
 
+TFileStream::TFileStream(int Handle, std::string FileName, TFileMode Mode)
+    : THandleStream(Handle, std::move(FileName), Mode) {
+    FOwnsHandle = true;
+    try {
+        CheckOpenFile({});
+        MakeReady();
+    } catch (...) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw;
+    }
+}
+
 TFileStream::~TFileStream() {
     if (FHandle >= 0) {
         // Reached only on a way out that already reports an error or a stop.

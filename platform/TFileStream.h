@@ -18,6 +18,10 @@ class TFileStream : public THandleStream {
     // Raises EFOpenError (EFCreateError for the create modes) naming the file and the system's
     // reason, ENotRegularFile or ESameFileError.
     TFileStream(std::string FileName, TFileMode Mode, const std::vector<TFileIdentity>& Spare = {});
+    // Takes over Handle, a file opened for Mode (a file without a name, one opened twice), and
+    // checks and locks it as an open by name would; FileName names it in messages. The handle
+    // is closed when that fails.
+    TFileStream(int Handle, std::string FileName, TFileMode Mode);
     ~TFileStream() override;
 
   private:

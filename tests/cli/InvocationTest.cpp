@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -1020,6 +1021,69 @@ TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, E + "Not enough disk space.\n" + E + "File: " + disk.Path() +
                            "/src.bin.000\n" + E + "4097 bytes are missing.\n");
+}
+
+// Every name up to the longest whose part names fit (251 bytes, for NAME.000) splits and
+// restores; a set whose manifest or recovery part cannot have a name is refused before anything
+// is written, naming that file.
+TEST(QuarzelCli, LongNamesSplitAndRestoreOrAreRefusedBeforeAnyPart) {
+    const std::string unable = E + "Unable to create the file: \n" + E;
+    const std::string tooLong = "\n" + E + "File name too long\n";
+    const struct {
+        std::size_t Length;
+        std::vector<std::string> Options;
+        const char* Refused;  // the file named, where the split is refused
+    } cases[] = {
+        {240, {}, nullptr},
+        {241, {}, nullptr},
+        {248, {}, nullptr},
+        {249, {}, ".sha256"},
+        {251, {}, ".sha256"},
+        {249, {"--no-manifest"}, nullptr},
+        {251, {"--no-manifest"}, nullptr},
+        {249, {"--no-manifest", "--recovery", "1"}, nullptr},
+        {250, {"--no-manifest", "--recovery", "1"}, ".rec00"},
+        {248, {"--recovery", "1"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string options;
+        for (const std::string& option : c.Options) {
+            options += " " + option;
+        }
+        SCOPED_TRACE(std::to_string(c.Length) + options);
+        const TTempDir dir;
+        const std::string name(c.Length, 'n');
+        WriteFile(dir / name, Source);
+        fs::create_directory(dir / "parts");
+        fs::create_directory(dir / "back");
+        std::vector<std::string> split = {"split", dir / name, dir / "parts", "--size",
+                                          "4K",    "-q",       English};
+        split.insert(split.end(), c.Options.begin(), c.Options.end());
+        const TCliRun run = RunCli(split);
+        if (c.Refused != nullptr) {
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, unable + dir / "parts/" + name + c.Refused + tooLong);
+            EXPECT_TRUE(fs::is_empty(dir / "parts"));
+            continue;
+        }
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string parts = dir / ("parts/" + name);
+        const bool recovery = std::ranges::find(c.Options, "--recovery") != c.Options.end();
+        const bool manifest = std::ranges::find(c.Options, "--no-manifest") == c.Options.end();
+        // A lost part is rebuilt by repair where the set has a manifest, else by the restore.
+        if (recovery) {
+            fs::remove(parts + ".001");
+        }
+        if (recovery && manifest) {
+            const TCliRun repair = RunCli({"repair", parts, "-q", English});
+            EXPECT_EQ(repair.Status, 0) << repair.Err;
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "parts"), {}), 5);
+        }
+        const TCliRun restore = RunCli({"restore", parts, dir / "back", "-q", English});
+        EXPECT_EQ(restore.Status, 0) << restore.Err;
+        EXPECT_EQ(ReadFile(dir / ("back/" + name)), Source);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "back"), {}), 1);
+    }
 }
 
 // LANGUAGE, then LC_ALL, LC_MESSAGES and LANG; --lang over all of them.

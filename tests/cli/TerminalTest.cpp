@@ -157,13 +157,16 @@ TEST(QuarzelCliTerminal, ShowsHeadingsAndTotals) {
     }
 }
 
-// A split whose standard error is a pipe of one page that nobody reads: its progress lines
-// fill the pipe and it stops at one of them, far from its end, until the test reads.
-class TInterruptedSplit : public testing::Test {
+// A run whose standard error is a pipe of one page that nobody reads: its progress lines fill
+// the pipe and it stops at one of them, far from its end, until the test reads.
+class TBlockedRun : public testing::Test {
   protected:
-    void SetUp() override {
-        WriteFile(FDir / "src.bin", Pattern(Parts * 4096));
-        std::filesystem::create_directory(FDir / "out");
+    void TearDown() override { CloseErr(); }
+
+    // Runs quarzel-cli with Args and the signals Ignored ignored, as a shell or nohup leaves
+    // them, and waits until it blocks.
+    void Start(const std::vector<std::string>& Args, const std::vector<int>& Ignored = {}) {
+        CloseErr();
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
         ASSERT_EQ(::fcntl(pipe[1], F_SETPIPE_SZ, 4096), 4096);
@@ -171,14 +174,22 @@ class TInterruptedSplit : public testing::Test {
         ASSERT_GE(FChild, 0);
         if (FChild == 0) {
             ::dup2(pipe[1], STDERR_FILENO);
-            ExecCli({"split", FDir / "src.bin", FDir / "out", "--size", "4K", "--lang", "en"}, {});
+            for (const int signal : Ignored) {
+                ::signal(signal, SIG_IGN);
+            }
+            ExecCli(Args, {});
         }
         ::close(pipe[1]);
         FErr = pipe[0];
         WaitUntilBlockedOnStderr();
     }
 
-    void TearDown() override { ::close(FErr); }
+    void CloseErr() {
+        if (FErr >= 0) {
+            ::close(FErr);
+            FErr = -1;
+        }
+    }
 
     // Waits until the child sleeps in a write to its standard error, which only reading the
     // pipe can end.
@@ -229,6 +240,15 @@ class TInterruptedSplit : public testing::Test {
     int FErr = -1;
 };
 
+class TInterruptedSplit : public TBlockedRun {
+  protected:
+    void SetUp() override {
+        WriteFile(FDir / "src.bin", Pattern(Parts * 4096));
+        std::filesystem::create_directory(FDir / "out");
+        Start({"split", FDir / "src.bin", FDir / "out", "--size", "4K", "--lang", "en"});
+    }
+};
+
 // Ended by the signal, as a shell loop around it expects, after the files are released.
 TEST_F(TInterruptedSplit, CtrlCStopsAtTheNextEventAndKeepsTheParts) {
     ASSERT_EQ(::kill(FChild, SIGINT), 0);
@@ -248,6 +268,65 @@ TEST_F(TInterruptedSplit, SecondCtrlCEndsAtOnce) {
     std::string err;
     EXPECT_EQ(Finish(err), 128 + SIGINT);
     EXPECT_EQ(err.find("User break."), std::string::npos) << err;
+}
+
+const std::string EnglishBreak =
+    "quarzel-cli: User break.\nquarzel-cli: Probably incomplete procedure.\n";
+
+// The names in Dir that a run hides.
+std::vector<std::string> HiddenFiles(const std::string& Dir) {
+    std::vector<std::string> hidden;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+        if (entry.path().filename().string().starts_with(".")) {
+            hidden.push_back(entry.path().filename());
+        }
+    }
+    return hidden;
+}
+
+// SIGTERM (kill, timeout, a service stopped) and SIGHUP (a terminal closed) stop a run as
+// Ctrl-C does: it removes the files it was writing, reports the stop and ends by that signal.
+TEST_F(TBlockedRun, TermAndHangupStopAtTheNextEventAndLeaveNoScratchFile) {
+    WriteFile(FDir / "src.bin", Pattern(Parts * 4096));
+    std::filesystem::create_directory(FDir / "parts");
+    ASSERT_EQ(RunCli({"split", FDir / "src.bin", FDir / "parts", "--size", "4K", "-q"}).Status, 0);
+    const std::vector<std::string> restore = {"restore", FDir / "parts/src.bin", FDir / "out",
+                                              "--lang", "en"};
+    const std::vector<std::string> split = {
+        "split", FDir / "src.bin", FDir / "out", "--size", "4K", "--recovery", "1", "--lang", "en"};
+    const struct {
+        int Signal;
+        const std::vector<std::string>& Args;
+    } cases[] = {{SIGTERM, restore}, {SIGHUP, restore}, {SIGTERM, split}, {SIGHUP, split}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + std::to_string(c.Signal));
+        std::filesystem::remove_all(FDir / "out");
+        std::filesystem::create_directory(FDir / "out");
+        Start(c.Args);
+        ASSERT_EQ(::kill(FChild, c.Signal), 0);
+        std::string err;
+        EXPECT_EQ(Finish(err), 128 + c.Signal);
+        EXPECT_TRUE(err.ends_with(EnglishBreak)) << err;
+        EXPECT_EQ(HiddenFiles(FDir / "out"), std::vector<std::string>{});
+        EXPECT_FALSE(Exists(FDir / "out/src.bin"));
+        EXPECT_FALSE(Exists(FDir / "out/src.bin.rec00"));
+    }
+}
+
+// A signal ignored when the program started (a background job of a script, nohup) stays
+// ignored, as with the system's own tools.
+TEST_F(TBlockedRun, SignalIgnoredAtTheStartStaysIgnored) {
+    WriteFile(FDir / "src.bin", Pattern(Parts * 4096));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(FDir / "out");
+        std::filesystem::create_directory(FDir / "out");
+        Start({"split", FDir / "src.bin", FDir / "out", "--size", "4K", "--lang", "en"}, {signal});
+        ASSERT_EQ(::kill(FChild, signal), 0);
+        std::string err;
+        EXPECT_EQ(Finish(err), 0) << err;
+        EXPECT_TRUE(Exists(FDir / "out/src.bin.249"));
+    }
 }
 
 }  // namespace

@@ -390,17 +390,20 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
     }
 }
 
-// Recovery parts and rebuilt parts go through a hidden file each, which is on the medium
-// before it takes its name, and that name before success is reported.
+// Recovery parts and rebuilt parts go through a file of their own each, here one with a hidden
+// name from the start, which is on the medium before it takes its name, and that name before
+// success is reported.
 TEST_F(TRecovery, WrittenPartsAreOnTheMediumUnderTheirNamesBeforeSuccess) {
+    const TNamedReplacements named;
     const TSyncRecorder calls;
-    // The hidden files without their random endings.
+    // The hidden files without their random, in-progress endings.
     const auto syncsSince = [&](std::size_t First) {
         TStrings syncs = calls.Syncs();
         syncs.erase(syncs.begin(), syncs.begin() + static_cast<std::ptrdiff_t>(First));
         for (std::string& sync : syncs) {
             if (sync.find(" .") != std::string::npos) {
-                sync.resize(sync.size() - 6);
+                EXPECT_TRUE(sync.ends_with(".quarzel")) << sync;
+                sync.resize(sync.size() - std::string("XXXXXX.quarzel").size());
             }
         }
         return syncs;

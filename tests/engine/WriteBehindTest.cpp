@@ -136,10 +136,11 @@ TEST_F(TWriteBehindTest, EachPartAndItsDirectoryAreSyncedBeforeTheNextDiskQuesti
     EXPECT_EQ(Calls.Syncs(), expected);  // the last part too, before success
 }
 
-// The restored data wait under a hidden name of their own until verified. Written behind, a
-// rebuilt part too, they and that name are on the medium before the check; a verified file's
-// new name is before success.
-TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
+// The restored data wait in a file of their own until verified, here one with a name from the
+// start. Written behind, a rebuilt part too, they are on the medium before the check, and the
+// name they end under, the restored file's or a kept one's, before the outcome is told.
+TEST_F(TWriteBehindTest, RestoredDataAreOnTheMediumBeforeTheCheckAndTheirNameBeforeTheOutcome) {
+    const TNamedReplacements named;
     const TBytes source = Pattern(RunBytes);
     // Parts of more than a step: a rebuilt part is written behind on its own.
     const std::int64_t splitSize = 20 * MiB;
@@ -196,14 +197,12 @@ TEST_F(TWriteBehindTest, RestoredDataAndTheirNameAreOnTheMediumBeforeTheCheck) {
             return TStrings(syncs.begin() + static_cast<std::ptrdiff_t>(first), syncs.end());
         };
         ASSERT_TRUE(Splitter.Unsplit());
-        const TStrings durable = {"SyncData " + ExtractFileName(data), "Sync restored"};
+        const TStrings durable = {"SyncData " + ExtractFileName(data)};
         EXPECT_EQ(syncsSince(), durable);
         ExpectWriteOutInSteps(before);
         EXPECT_EQ(Splitter.SumCheck(), c.Verified);
         TStrings expected = durable;
-        if (c.Verified) {
-            expected.push_back("Sync restored");
-        }
+        expected.push_back("Sync restored");
         EXPECT_EQ(syncsSince(), expected);
         WriteFile(Part(1), part1);
         if (!c.Manifest) {

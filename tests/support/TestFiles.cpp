@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/TReplacementFile.h"
 #include "platform/TSha256.h"
 
 namespace quarzel::test {
@@ -23,6 +24,14 @@ TTempDir::~TTempDir() {
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(FPath, ignored);
+}
+
+TNamedReplacements::TNamedReplacements() {
+    TReplacementFile::SetUnnamedFiles(false);
+}
+
+TNamedReplacements::~TNamedReplacements() {
+    TReplacementFile::SetUnnamedFiles(true);
 }
 
 TBytes Pattern(std::size_t Size, unsigned Seed) {

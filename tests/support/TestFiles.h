@@ -24,6 +24,16 @@ class TTempDir {
     std::string FPath;
 };
 
+// While it lives, every new file of a TReplacementFile has a name from the start, as on a file
+// system without unnamed files, so that a test can watch it by that name.
+class TNamedReplacements {
+  public:
+    TNamedReplacements();
+    ~TNamedReplacements();
+    TNamedReplacements(const TNamedReplacements&) = delete;
+    TNamedReplacements& operator=(const TNamedReplacements&) = delete;
+};
+
 // Bytes that differ from their neighbours, so that a shifted or dropped byte shows.
 TBytes Pattern(std::size_t Size, unsigned Seed = 1);
 void WriteFile(const std::string& Path, const TBytes& Bytes);
