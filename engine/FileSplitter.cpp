@@ -441,10 +441,11 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     if (FRecovery == nullptr || !FRecovery->Present() || FDestStream != nullptr) {
         return false;
     }
-    FRecovery->Examine();
     // A damaged part that a later step would read must not serve as a source.
     if (const TManifest* manifest = FPartCheck.Manifest()) {
-        FRecovery->CheckAgainst(*manifest);
+        FRecovery->Examine(*manifest);
+    } else {
+        FRecovery->Examine();
     }
     const int parts = FRecovery->Set().DataParts;
     // Recovery parts of another set would rebuild something else.

@@ -87,6 +87,14 @@ void AddRecovery(const std::string& Dir) {
     manifest.Save(Dir + "/parts/src.bin.sha256");
 }
 
+// Recovery part Path made to speak for another set: Other's header, sealed with its CRC.
+void Reshape(const std::string& Path, const TRecoveryHeader& Other) {
+    const auto header = Other.Encode();
+    TBytes bytes = ReadFile(Path);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    WriteFile(Path, bytes);
+}
+
 void ExpectWholeSet(const std::string& Dir) {
     EXPECT_EQ(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet src.bin.sha256").Status, 0);
 }
@@ -616,6 +624,45 @@ const TInvocation RecoveryInvocations[] = {
          }
      },
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, recovery parts that an earlier split with more of them left",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         const auto split = [&](const char* RecoveryParts) {
+             ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/parts", "--size", "4K",
+                               "--recovery", RecoveryParts, "-q"})
+                           .Status,
+                       0);
+         };
+         // As a split that did not yet remove them left them.
+         split("3");
+         for (const char* ending : {"rec01", "rec02"}) {
+             fs::rename(Dir + "/parts/src.bin." + ending, Dir + "/" + ending);
+         }
+         split("1");
+         for (const char* ending : {"rec01", "rec02"}) {
+             fs::rename(Dir + "/" + ending, Dir + "/parts/src.bin." + ending);
+         }
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
+    {"repair, a recovery part of another set in place of the first",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.001\nRebuilt: @/parts/src.bin.rec00\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         Reshape(Dir + "/parts/src.bin.rec00", TRecoveryHeader::ForSplit(4, 2, 4096, 13000));
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     ExpectWholeSet},
     {"repair without a manifest",
      {"repair", "@/parts/src.bin", English},
      1,

@@ -54,6 +54,15 @@ class TRecovery : public TSplitterTest {
         bytes[At] ^= 0x40;
         WriteFile(Path(Position), bytes);
     }
+    // Recovery part Index made to speak for another set: Other's header, sealed with its CRC.
+    void Reshape(int Index, TRecoveryHeader Other) {
+        const std::string path = RecoveryPartName(DestDir, BaseName, Index);
+        Other.Index = Index;
+        const auto header = Other.Encode();
+        TBytes bytes = ReadFile(path);
+        std::copy(header.begin(), header.end(), bytes.begin());
+        WriteFile(path, bytes);
+    }
     // The files in DestDir: no temporary file may stay behind.
     std::size_t FileCount() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(DestDir),
@@ -151,6 +160,69 @@ TEST_F(TRecovery, AnyTwoLostPartsAreRebuiltByteForByte) {
         EXPECT_EQ(rebuilt, expected);
         EXPECT_TRUE(Files() == Originals);
         EXPECT_EQ(FileCount(), static_cast<std::size_t>(partFiles));
+    }
+}
+
+// The data parts tell the set's shape; a recovery part of another shape is lost, however the
+// headers vote, and the vote decides only where the data parts cannot.
+TEST_F(TRecovery, ARecoveryPartOfAnotherShapeDoesNotDecideIt) {
+    const auto with = [](const std::function<void(TRecoveryHeader&)>& Change) {
+        TRecoveryHeader other = TRecoveryHeader::ForSplit(3, 2, 2000, 5000);
+        Change(other);
+        return other;
+    };
+    const struct {
+        std::string Name;
+        int RecoveryParts;
+        // Told as the manifest would tell it; 0 for a restore without one.
+        int Told;
+        std::vector<int> Reshaped;
+        TRecoveryHeader Other;
+        std::vector<int> Lost;
+    } cases[] = {
+        {"more data parts", 2, 0, {0}, with([](auto& H) { H.DataParts = 4; }), {1, 3}},
+        {"more recovery parts", 2, 0, {0}, with([](auto& H) { H.RecoveryParts = 3; }), {1, 3}},
+        {"another split size", 2, 0, {0}, with([](auto& H) { H.SplitSize = 1500; }), {1, 3}},
+        {"another last part", 2, 0, {0}, with([](auto& H) { H.LastLength = 999; }), {1, 3}},
+        {"another split size, the count told",
+         2,
+         2,
+         {0},
+         with([](auto& H) { H.SplitSize = 1999; }),
+         {1, 3}},
+        {"two outvote one",
+         3,
+         0,
+         {0, 1},
+         with([](auto& H) {
+             H.DataParts = 4;
+             H.RecoveryParts = 3;
+         }),
+         {1, 3, 4}},
+        {"part 000 cut short, the recovery parts agree", 2, 2, {}, {}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
+        MakeSet(Pattern(5000), 2000, c.RecoveryParts);
+        for (const int index : c.Reshaped) {
+            Reshape(index, c.Other);
+        }
+        if (c.Reshaped.empty()) {
+            std::filesystem::resize_file(Path(0), 1500);
+        }
+        std::filesystem::remove(Path(1));
+        TRecoveryRepair repair = Repair();
+        repair.Examine(c.Told);
+        EXPECT_TRUE(repair.Set().SameSet(Shape));
+        std::vector<int> lost;
+        for (const TLostPart& part : repair.Lost()) {
+            lost.push_back(part.Position);
+        }
+        EXPECT_EQ(lost, c.Lost);
+        ASSERT_TRUE(repair.Rebuild());
+        EXPECT_TRUE(Files() == Originals);
     }
 }
 
