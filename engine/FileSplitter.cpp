@@ -9,6 +9,7 @@
 #include "RaiseEvent.h"
 #include "TBlockPercent.h"
 #include "TManifest.h"
+#include "TRecoveryHeader.h"
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
@@ -275,7 +276,7 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
         return false;
     }
     TFileStream part(name, fmCreate, {In.Identity()});
-    RemoveStaleManifest(No);
+    RemoveStaleFiles(No);
     WriteBehind.Begin(part);
     if (No == 0) {
         const auto countByte = static_cast<unsigned char>(parts);
@@ -315,12 +316,21 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     return !Raise(OnBlockProgress, No, 100) && !Raise(OnFileProgress, No, filePercent);
 }
 
-void TFileSplitter::RemoveStaleManifest(int No) {
+void TFileSplitter::RemoveStaleFiles(int No) {
+    if (No != 0) {
+        return;
+    }
     // A manifest of an earlier set of this name must never vouch for the new parts.
-    if (No == 0) {
-        RemoveFileIfExists(ManifestPath());
+    RemoveFileIfExists(ManifestPath());
+    // Nor may its recovery parts count as parts of the new set. A folder is the user's.
+    for (int index = FRecoveryParts; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        const std::string path = RecoveryPartName(FDestDir, FBaseName, index);
+        if (FileExists(path)) {
+            RemoveFileIfExists(path);
+        }
     }
 }
+
 
 void TFileSplitter::SetStreamCount(int Parts) {
     FSplitCount = Parts;

@@ -64,6 +64,9 @@ class TFileSplitter : public TComponent {
     // More files of the set follow the split (its recovery parts): Split then leaves the
     // manifest to WriteManifest, so that it is written once, with their lines too.
     void SetManifestFollows(bool Value) { FManifestFollows = Value; }
+    // The recovery parts that follow the split: Split removes every other recovery part of
+    // this name, which an earlier set left.
+    void SetRecoveryParts(int Value) { FRecoveryParts = Value; }
     // Writes the manifest of the last split: a line for each part, then More.
     void WriteManifest(const std::vector<TManifest::TEntry>& More = {});
     // Where set, Split reads the source from this stream to its end instead of from
@@ -131,7 +134,9 @@ class TFileSplitter : public TComponent {
     void CheckStreamInput() const;
     bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
                    TWriteBehind& WriteBehind);
-    void RemoveStaleManifest(int No);
+    // Before part No is written: the files that an earlier set of this name left and that
+    // would pass for files of the new set.
+    void RemoveStaleFiles(int No);
     void SetStreamCount(int Parts);
     bool WaitForMedium(int No, int Total, const std::string& PartName);
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
@@ -195,6 +200,7 @@ class TFileSplitter : public TComponent {
     TRecoveryRepair* FRecovery = nullptr;
     bool FManifest = false;
     bool FManifestFollows = false;
+    int FRecoveryParts = 0;
     THandleStream* FSourceStream = nullptr;
     THandleStream* FDestStream = nullptr;
     TDataMover FMover;

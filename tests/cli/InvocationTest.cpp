@@ -650,6 +650,23 @@ const TInvocation RecoveryInvocations[] = {
          fs::remove(Dir + "/parts/src.bin.001");
      },
      [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
+    {"split, recovery parts that an earlier set left beyond the new ones go",
+     {"split", "@/src.bin", "@/parts", "--size", "4K", "--recovery", "1", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         for (const char* ending : {"rec00", "rec01", "rec98"}) {
+             WriteFile(Dir + "/parts/src.bin." + ending, Pattern(100));
+         }
+     },
+     [](const std::string& Dir) {
+         EXPECT_EQ(ReadFile(Dir + "/parts/src.bin.rec00").size(), 32u + 4096u);
+         EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec01"));
+         EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec98"));
+     }},
     {"repair, a recovery part of another set in place of the first",
      {"repair", "@/parts/src.bin", English},
      0,

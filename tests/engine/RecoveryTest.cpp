@@ -226,6 +226,35 @@ TEST_F(TRecovery, ARecoveryPartOfAnotherShapeDoesNotDecideIt) {
     }
 }
 
+// An earlier set of this name may have had more recovery parts: a split removes those beyond
+// its own, which would pass for parts of the new set, and leaves a folder of that name alone.
+TEST_F(TRecovery, ASplitRemovesTheRecoveryPartsOfAnEarlierSet) {
+    const struct {
+        int RecoveryParts;
+        TStrings Kept;
+    } cases[] = {
+        {0, {"data.bin.rec03"}},
+        {2, {"data.bin.rec00", "data.bin.rec01", "data.bin.rec03"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.RecoveryParts) + " recovery parts");
+        for (const int index : {0, 1, 2, 4, 98}) {
+            WriteFile(RecoveryPartName(DestDir, BaseName, index), Pattern(40));
+        }
+        std::filesystem::create_directories(RecoveryPartName(DestDir, BaseName, 3));
+        UseSource(Pattern(5000), 2000);
+        Splitter.SetRecoveryParts(c.RecoveryParts);
+        ASSERT_TRUE(Splitter.Split());
+        TStrings kept;
+        for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+            if (Exists(RecoveryPartName(DestDir, BaseName, index))) {
+                kept.push_back(RecoveryPartFileName(BaseName, index));
+            }
+        }
+        EXPECT_EQ(kept, c.Kept);
+    }
+}
+
 TEST_F(TRecovery, ADamageFoundElsewhereIsRebuilt) {
     MakeSet(ThreeParts(), LargeSplit, 2);
     Damage(1, 777);
@@ -278,7 +307,9 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     TBytes changed = ThreeParts();
     changed[5] ^= 1;
     UseSource(changed, LargeSplit);
-    ASSERT_TRUE(Splitter.Split());  // the recovery parts stay those of the first data
+    // A split whose own recovery parts never came leaves those of the first data.
+    Splitter.SetRecoveryParts(2);
+    ASSERT_TRUE(Splitter.Split());
     std::filesystem::remove(Path(0));
     TRecoveryRepair repair = Repair();
     repair.Examine();
