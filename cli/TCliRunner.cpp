@@ -13,6 +13,7 @@
 #include "cli/TSplitRecovery.h"
 #include "engine/ENoRecoveryPart.h"
 #include "engine/EPartDamaged.h"
+#include "engine/EPartMissing.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
@@ -95,6 +96,9 @@ int TCliRunner::Run() {
     } catch (const EPartDamaged& error) {
         ReportError(error.what());
         return exChecksumMismatch;
+    } catch (const EPartMissing& error) {
+        ReportError(error.what());
+        return exPartsMissing;
     } catch (const ENoRecoveryPart& error) {
         // Names the set, which is no file, so the system has nothing to add.
         ReportError(error.what());

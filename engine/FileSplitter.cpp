@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "ENoRecoveryPart.h"
+#include "EPartMissing.h"
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
 #include "PartNames.h"
@@ -331,7 +333,6 @@ void TFileSplitter::RemoveStaleFiles(int No) {
     }
 }
 
-
 void TFileSplitter::SetStreamCount(int Parts) {
     FSplitCount = Parts;
     const std::string name = PartName(FDestDir, 0);
@@ -407,7 +408,7 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     const std::string name = PartName(FSourceDir, No);
     while (!FileExists(name)) {
         if (AskForMissingPart(No, name)) {
-            return RebuildPart(No, Restored, WriteBehind);
+            return RebuildPart(No, Restored, WriteBehind, nullptr);
         }
     }
     TFileStream part(name, fmOpenRead);
@@ -446,17 +447,12 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
 }
 
 bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
-                                TWriteBehind& WriteBehind) {
+                                TWriteBehind& WriteBehind, const char* Damage) {
     // The checksum of what passes to a stream would miss the rebuilt data.
     if (FRecovery == nullptr || !FRecovery->Present() || FDestStream != nullptr) {
         return false;
     }
-    // A damaged part that a later step would read must not serve as a source.
-    if (const TManifest* manifest = FPartCheck.Manifest()) {
-        FRecovery->Examine(*manifest);
-    } else {
-        FRecovery->Examine();
-    }
+    ExamineRecovery(No, Damage);
     const int parts = FRecovery->Set().DataParts;
     // Recovery parts of another set would rebuild something else.
     if (No > 0 && parts != FSplitCount) {
@@ -486,6 +482,31 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     return !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
 }
 
+void TFileSplitter::ExamineRecovery(int No, const char* Damage) {
+    std::string lost;
+    try {
+        // A damaged part that a later step would read must not serve as a source.
+        if (const TManifest* manifest = FPartCheck.Manifest()) {
+            FRecovery->Examine(*manifest);
+        } else {
+            FRecovery->Examine();
+        }
+        if (FRecovery->CanRebuild()) {
+            return;
+        }
+        lost = FRecovery->TooMuchLostText();
+    } catch (const ENoRecoveryPart& error) {
+        lost = error.Message();
+    }
+    // The part is reported as it would be without recovery parts, and then why they could
+    // not stand in for it.
+    const std::string name = PartName(FSourceDir, No);
+    if (Damage != nullptr) {
+        RaiseDamaged(name, (Damage + ("\n" + lost)).c_str());
+    }
+    throw EPartMissing(FilesNotFoundText(FLanguage) + name + "\n" + lost);
+}
+
 bool TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
     if (FPartCheck.Check(No, static_cast<int>(FSplitCount), PartName, FMover.Digest())) {
         return true;
@@ -510,7 +531,7 @@ bool TFileSplitter::RebuildDamagedPart(int No, const std::string& PartName, std:
                                        TWriteBehind& WriteBehind) {
     Restored->Stream().Truncate(Start);
     WriteBehind.Truncated(Start);
-    if (RebuildPart(No, Restored, WriteBehind)) {
+    if (RebuildPart(No, Restored, WriteBehind, HashMismatchText(FLanguage))) {
         return true;
     }
     if (!FAborted) {

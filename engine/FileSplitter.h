@@ -142,7 +142,12 @@ class TFileSplitter : public TComponent {
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
-    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Damage: why the part is damaged; null where it is missing.
+    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind,
+                     const char* Damage);
+    // Examines the recovery parts to rebuild part No; raises EPartMissing or EPartDamaged for
+    // the part where they cannot.
+    void ExamineRecovery(int No, const char* Damage);
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
                           TWriteBehind& WriteBehind);

@@ -611,9 +611,10 @@ const TInvocation RecoveryInvocations[] = {
      }},
     {"restore, more parts missing than recovery parts",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
-     1,
+     5,
      "",
-     E + "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.000\n" + E +
+         "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
          "recovery parts, the set has 2.\n",
      {},
      {},
@@ -622,6 +623,36 @@ const TInvocation RecoveryInvocations[] = {
          for (const char* ending : {"000", "001", "002"}) {
              fs::remove(Dir + "/parts/src.bin." + ending);
          }
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, more parts damaged than recovery parts, in German",
+     {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
+     4,
+     "",
+     E + "Die Teildatei ist beschädigt: \n" + E + "@/parts/src.bin.000\n" + E +
+         "SHA-256 stimmt nicht.\n" + E +
+         "Zu viel ist verloren: 3 von 5 Teilen fehlen oder sind beschädigt; sie "
+         "wiederherzustellen bräuchte 3 Wiederherstellungsteile, der Satz hat 2.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         for (const char* ending : {"000", "001", "002"}) {
+             FlipLastByte(Dir + "/parts/src.bin." + ending);
+         }
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, a part missing and no usable recovery part beside the set",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     5,
+     "",
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.001\n" + E +
+         "No usable recovery part for: \n" + E + "@/parts/src.bin\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WriteFile(Dir + "/parts/src.bin.rec00", Pattern(100));
+         fs::remove(Dir + "/parts/src.bin.001");
      },
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
     {"restore, recovery parts that an earlier split with more of them left",

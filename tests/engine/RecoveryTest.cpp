@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
+#include "engine/EPartMissing.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
@@ -478,10 +479,11 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
             try {
                 Splitter.Unsplit();
                 ADD_FAILURE() << "restored with three parts lost";
-            } catch (const Exception& e) {
-                EXPECT_STREQ(e.what(),
-                             "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding "
-                             "them would need 3 recovery parts, the set has 2.");
+            } catch (const EPartMissing& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Following files not found:\n\n" + expected[0] +
+                              "\nToo much is lost: 3 of 5 parts are missing or damaged; "
+                              "rebuilding them would need 3 recovery parts, the set has 2.");
             }
         }
         EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
