@@ -711,6 +711,37 @@ const TInvocation RecoveryInvocations[] = {
          fs::remove(Dir + "/parts/src.bin.001");
      },
      ExpectWholeSet},
+    {"verify, a set of one part whose only recovery part is missing",
+     {"verify", "@/out/src.bin", English},
+     5,
+     "@/out/src.bin.rec00: missing.\nThe part set is not whole: 0 damaged, 1 missing. Without a "
+     "usable recovery part quarzel-cli repair cannot rebuild it.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         fs::remove(Dir + "/out/src.bin.rec00");
+     }},
+    {"verify, a set of one part whose only recovery part is missing, in German",
+     {"verify", "@/out/src.bin", "--lang", "de"},
+     5,
+     "@/out/src.bin.rec00: fehlt.\nDer Teilesatz ist nicht vollständig: 0 beschädigt, 1 fehlen. "
+     "Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
+     "wiederherstellen.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         fs::remove(Dir + "/out/src.bin.rec00");
+     }},
     {"repair without a manifest",
      {"repair", "@/parts/src.bin", English},
      1,
