@@ -13,6 +13,7 @@
 #include "cli/TSplitRecovery.h"
 #include "engine/ENoRecoveryPart.h"
 #include "engine/EPartDamaged.h"
+#include "engine/EPartMissing.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
@@ -65,21 +66,6 @@ std::string VerifyLine(const TPartFinding& Finding, TSplitLanguage Language) {
     }
 }
 
-// Whether the recovery parts, where the set has any, can rebuild what is lost.
-std::string RebuildOutlook(int Lost, int Positions, int RecoveryParts, TSplitLanguage Language) {
-    if (RecoveryParts == 0) {
-        return "";
-    }
-    if (Lost > RecoveryParts) {
-        // Appended, not " " + text: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
-        std::string outlook = " ";
-        return outlook += TooMuchLostText(Language, Lost, Positions, RecoveryParts);
-    }
-    return Tr(Language, " Mit seinen ", " With its ") + std::to_string(RecoveryParts) +
-           Tr(Language, " Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
-              " recovery parts quarzel-cli repair can rebuild it.");
-}
-
 }  // namespace
 
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
@@ -95,6 +81,9 @@ int TCliRunner::Run() {
     } catch (const EPartDamaged& error) {
         ReportError(error.what());
         return exChecksumMismatch;
+    } catch (const EPartMissing& error) {
+        ReportError(error.what());
+        return exPartsMissing;
     } catch (const ENoRecoveryPart& error) {
         // Names the set, which is no file, so the system has nothing to add.
         ReportError(error.what());
@@ -235,8 +224,11 @@ int TCliRunner::Verify() {
     }
     int damaged = 0;
     int missing = 0;
+    std::vector<std::string> whole;
     for (const TPartFinding& finding : *findings) {
-        if (finding.State != TPartState::Whole) {
+        if (finding.State == TPartState::Whole) {
+            whole.push_back(ExtractFileName(finding.Path));
+        } else {
             (finding.State == TPartState::Missing ? missing : damaged) += 1;
             std::cout << VerifyLine(finding, FLanguage) << '\n';
         }
@@ -247,13 +239,12 @@ int TCliRunner::Verify() {
                   << '\n';
         return exSuccess;
     }
+    // Repair's own verdict, so that verify never promises what repair refuses.
+    const std::string outlook = TRepairCommand(original, FLanguage, true).Outlook(whole);
     std::cout << Tr(FLanguage,
                     "Der Teilesatz ist nicht vollständig: ", "The part set is not whole: ")
               << damaged << Tr(FLanguage, " beschädigt, ", " damaged, ") << missing
-              << Tr(FLanguage, " fehlen.", " missing.")
-              << RebuildOutlook(damaged + missing, static_cast<int>(findings->size()),
-                                verifier.RecoveryParts(), FLanguage)
-              << '\n';
+              << Tr(FLanguage, " fehlen.", " missing.") << outlook << '\n';
     return damaged > 0 ? exChecksumMismatch : exPartsMissing;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/ErrorLines.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
+#include "engine/ENoRecoveryPart.h"
 #include "engine/OutcomeTexts.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
@@ -58,6 +59,31 @@ int TRepairCommand::Run() {
         std::cout << Tr("Der Teilesatz ist vollständig.", "The part set is whole.") << '\n';
     }
     return exSuccess;
+}
+
+std::string TRepairCommand::Outlook(const std::vector<std::string>& Whole) const {
+    const TManifest manifest =
+        TManifest::Load(JoinPath(FDir, TManifest::FileName(FBaseName)), FLanguage);
+    if (manifest.RecoveryParts(FBaseName) == 0) {
+        return "";
+    }
+    TRecoveryRepair repair(FDir, FBaseName, FLanguage);
+    try {
+        repair.Examine(manifest, Whole);
+    } catch (const ENoRecoveryPart&) {
+        return Tr(
+            " Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
+            "wiederherstellen.",
+            " Without a usable recovery part quarzel-cli repair cannot rebuild it.");
+    }
+    if (!repair.CanRebuild()) {
+        // Appended, not " " + text: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        std::string outlook = " ";
+        return outlook += repair.TooMuchLostText();
+    }
+    return Tr(" Mit seinen ", " With its ") + std::to_string(repair.Set().RecoveryParts) +
+           Tr(" Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
+              " recovery parts quarzel-cli repair can rebuild it.");
 }
 
 const char* TRepairCommand::Tr(const char* German, const char* English) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/SplitLanguage.h"
 
@@ -15,6 +16,10 @@ class TRepairCommand {
     TRepairCommand(const std::string& Original, TSplitLanguage Language, bool Quiet);
     // The exit status.
     int Run();
+    // For verify, after its count of a set that is not whole: whether repair can rebuild what
+    // is lost, from the same examination as Run, with a space in front; empty for a set
+    // without recovery parts. Whole: the names of the files that match their lines.
+    std::string Outlook(const std::vector<std::string>& Whole) const;
 
   private:
     const char* Tr(const char* German, const char* English) const;

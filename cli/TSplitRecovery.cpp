@@ -16,6 +16,7 @@ TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Sourc
       FSet(TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), RecoveryParts,
                                      Splitter.SplitSize(), SourceBytes)),
       FWriter(Source, FSet, Language) {
+    Splitter.SetRecoveryParts(RecoveryParts);
     FWriter.OnFileExists = Splitter.OnFileExists;
     for (int index = 0; index < RecoveryParts; ++index) {
         FIndices.push_back(index);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "ENoRecoveryPart.h"
+#include "EPartMissing.h"
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
 #include "PartNames.h"
@@ -295,7 +297,7 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     auto held =
         std::make_unique<TFileStream>(name, fmCreate, std::vector<TFileIdentity>{In.Identity()});
     TFileStream& part = *held;
-    RemoveStaleManifest(No);
+    RemoveStaleFiles(No);
     WriteBehind.Begin(part);
     if (No == 0) {
         const auto countByte = static_cast<unsigned char>(parts);
@@ -337,10 +339,18 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     return !Raise(OnBlockProgress, No, 100) && !Raise(OnFileProgress, No, filePercent);
 }
 
-void TFileSplitter::RemoveStaleManifest(int No) {
+void TFileSplitter::RemoveStaleFiles(int No) {
+    if (No != 0) {
+        return;
+    }
     // A manifest of an earlier set of this name must never vouch for the new parts.
-    if (No == 0) {
-        RemoveFileIfExists(ManifestPath());
+    RemoveFileIfExists(ManifestPath());
+    // Nor may its recovery parts count as parts of the new set. A folder is the user's.
+    for (int index = FRecoveryParts; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        const std::string path = RecoveryPartName(FDestDir, FBaseName, index);
+        if (FileExists(path)) {
+            RemoveFileIfExists(path);
+        }
     }
 }
 
@@ -457,7 +467,7 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     // A folder in a part's place is no missing part: its open says what it is.
     while (!FindEntry(name)) {
         if (AskForMissingPart(No, name)) {
-            return RebuildPart(No, Restored, WriteBehind);
+            return RebuildPart(No, Restored, WriteBehind, nullptr);
         }
     }
     TFileStream part(name, fmOpenRead);
@@ -496,16 +506,12 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
 }
 
 bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
-                                TWriteBehind& WriteBehind) {
+                                TWriteBehind& WriteBehind, const char* Damage) {
     // The checksum of what passes to a stream would miss the rebuilt data.
     if (FRecovery == nullptr || !FRecovery->Present() || FDestStream != nullptr) {
         return false;
     }
-    FRecovery->Examine();
-    // A damaged part that a later step would read must not serve as a source.
-    if (const TManifest* manifest = FPartCheck.Manifest()) {
-        FRecovery->CheckAgainst(*manifest);
-    }
+    ExamineRecovery(No, Damage);
     const int parts = FRecovery->Set().DataParts;
     // Recovery parts of another set would rebuild something else.
     if (No > 0 && parts != FSplitCount) {
@@ -535,6 +541,31 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     return !Raise(OnFileProgress, No, (No * 100 + 100) / parts);
 }
 
+void TFileSplitter::ExamineRecovery(int No, const char* Damage) {
+    std::string lost;
+    try {
+        // A damaged part that a later step would read must not serve as a source.
+        if (const TManifest* manifest = FPartCheck.Manifest()) {
+            FRecovery->Examine(*manifest);
+        } else {
+            FRecovery->Examine();
+        }
+        if (FRecovery->CanRebuild()) {
+            return;
+        }
+        lost = FRecovery->TooMuchLostText();
+    } catch (const ENoRecoveryPart& error) {
+        lost = error.Message();
+    }
+    // The part is reported as it would be without recovery parts, and then why they could
+    // not stand in for it.
+    const std::string name = PartName(FSourceDir, No);
+    if (Damage != nullptr) {
+        RaiseDamaged(name, (Damage + ("\n" + lost)).c_str());
+    }
+    throw EPartMissing(FilesNotFoundText(FLanguage) + name + "\n" + lost);
+}
+
 bool TFileSplitter::CheckPartHash(int No, const std::string& PartName) {
     if (FPartCheck.Check(No, static_cast<int>(FSplitCount), PartName, FMover.Digest())) {
         return true;
@@ -559,7 +590,7 @@ bool TFileSplitter::RebuildDamagedPart(int No, const std::string& PartName, std:
                                        TWriteBehind& WriteBehind) {
     Restored->Stream().Truncate(Start);
     WriteBehind.Truncated(Start);
-    if (RebuildPart(No, Restored, WriteBehind)) {
+    if (RebuildPart(No, Restored, WriteBehind, HashMismatchText(FLanguage))) {
         return true;
     }
     if (!FAborted) {

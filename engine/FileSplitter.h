@@ -65,6 +65,9 @@ class TFileSplitter : public TComponent {
     // manifest and the end of the split to EndSplit, so that the manifest is written once,
     // with their lines too.
     void SetManifestFollows(bool Value) { FManifestFollows = Value; }
+    // The recovery parts that follow the split: Split removes every other recovery part of
+    // this name, which an earlier set left.
+    void SetRecoveryParts(int Value) { FRecoveryParts = Value; }
     // Ends the last split: writes its manifest where Manifest is set, a line for each part,
     // then More, and lets go of its parts.
     void EndSplit(const std::vector<TManifest::TEntry>& More = {});
@@ -133,7 +136,9 @@ class TFileSplitter : public TComponent {
     void CheckStreamInput() const;
     bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
                    TWriteBehind& WriteBehind);
-    void RemoveStaleManifest(int No);
+    // Before part No is written: the files that an earlier set of this name left and that
+    // would pass for files of the new set.
+    void RemoveStaleFiles(int No);
     void HoldPart(std::unique_ptr<TFileStream> Part);
     void ReleaseParts();
     void WriteManifest(const std::vector<TManifest::TEntry>& More);
@@ -142,7 +147,12 @@ class TFileSplitter : public TComponent {
     bool WaitForSpace(int No, const std::string& PartName, std::int64_t PartBytes);
     bool DoUnsplit();
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
-    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Damage: why the part is damaged; null where it is missing.
+    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind,
+                     const char* Damage);
+    // Examines the recovery parts to rebuild part No; raises EPartMissing or EPartDamaged for
+    // the part where they cannot.
+    void ExamineRecovery(int No, const char* Damage);
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
                           TWriteBehind& WriteBehind);
@@ -206,6 +216,7 @@ class TFileSplitter : public TComponent {
     TRecoveryRepair* FRecovery = nullptr;
     bool FManifest = false;
     bool FManifestFollows = false;
+    int FRecoveryParts = 0;
     THandleStream* FSourceStream = nullptr;
     THandleStream* FDestStream = nullptr;
     TDataMover FMover;

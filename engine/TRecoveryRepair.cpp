@@ -34,6 +34,8 @@ TRecoveryRepair::TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLa
     : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FLanguage(Language) {}
 
 void TRecoveryRepair::Examine(int RecoveryParts) {
+    FManifest = nullptr;
+    FWhole.clear();
     Localized(FLanguage, [&] {
         if (!ExamineShape(RecoveryParts)) {
             RaiseNoUsableRecoveryPart();
@@ -42,49 +44,80 @@ void TRecoveryRepair::Examine(int RecoveryParts) {
 }
 
 void TRecoveryRepair::Examine(const TManifest& Manifest) {
-    const int recoveryParts = Manifest.RecoveryParts(FBaseName);
+    const std::set<std::string> whole = WholeFiles(Manifest);
+    Examine(Manifest, {whole.begin(), whole.end()});
+}
+
+void TRecoveryRepair::Examine(const TManifest& Manifest, const std::vector<std::string>& Whole) {
+    FManifest = &Manifest;
+    FWhole = {Whole.begin(), Whole.end()};
     Localized(FLanguage, [&] {
-        if (ExamineShape(recoveryParts)) {
+        if (ExamineShape(Manifest.RecoveryParts(FBaseName))) {
             Manifest.CheckParts(FBaseName, FSet.DataParts);
-            CheckAgainst(Manifest);
-            return;
-        }
-        // The shape stays unknown where every recovery part is lost, and part 000 or the last
-        // part besides, or the only part: the lines then tell how much is lost.
-        FSet = {};
-        FSet.RecoveryParts = recoveryParts;
-        while (FSet.DataParts + FSet.RecoveryParts < TRecoveryHeader::MaxPositions &&
-               Manifest.Find(ExtractFileName(DataPartName(FDir, FBaseName, FSet.DataParts)))) {
-            ++FSet.DataParts;
-        }
-        FLost.clear();
-        for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
-            const auto entry = FindEntry(PartPath(position));
-            // Every part holds a byte at least; a named pipe or a device tells no size.
-            if (!entry || entry->IsDirectory || entry->Size == 0) {
-                AddLost(position, "");
-            }
-        }
-        CheckAgainst(Manifest);
-        if (CanRebuild()) {
-            RaiseNoUsableRecoveryPart();
+        } else {
+            ExamineUnknownShape(Manifest);
         }
     });
 }
 
-bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
+// The shape stays unknown where every recovery part is lost, and part 000 or the last part
+// besides, or the only part: the lines then tell how much is lost.
+void TRecoveryRepair::ExamineUnknownShape(const TManifest& Manifest) {
+    FSet = {};
+    FSet.DataParts = ManifestDataParts();
+    FSet.RecoveryParts = Manifest.RecoveryParts(FBaseName);
     FLost.clear();
+    for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+        if (!FWhole.contains(ExtractFileName(PartPath(position)))) {
+            const auto entry = FindEntry(PartPath(position));
+            // Every part holds a byte at least; a named pipe or a device tells no size.
+            const bool missing = !entry || entry->IsDirectory || entry->Size == 0;
+            AddLost(position, missing ? "" : HashMismatchText(FLanguage));
+        }
+    }
+    if (CanRebuild()) {
+        RaiseNoUsableRecoveryPart();
+    }
+}
+
+bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
     const TFoundHeaders found = ReadHeaders();
-    if (!ChooseSet(found, RecoveryParts) && !ShapeFromDataParts(RecoveryParts)) {
+    std::optional<TRecoveryHeader> best;
+    std::vector<TLostPart> bestLost;
+    for (const TRecoveryHeader& shape : Shapes(found, RecoveryParts)) {
+        FSet = shape;
+        FindLost(found);
+        if (!best || FLost.size() < bestLost.size()) {
+            best = shape;
+            bestLost = FLost;
+        }
+    }
+    if (!best) {
+        FLost.clear();
         return false;
     }
+    FSet = *best;
+    FLost = std::move(bestLost);
+    return true;
+}
+
+void TRecoveryRepair::FindLost(const TFoundHeaders& Found) {
+    FLost.clear();
     for (int no = 0; no < FSet.DataParts; ++no) {
         ExamineDataPart(no);
     }
     for (int index = 0; index < FSet.RecoveryParts; ++index) {
-        ExamineRecoveryPart(index, found[static_cast<std::size_t>(index)]);
+        ExamineRecoveryPart(index, Found[static_cast<std::size_t>(index)]);
     }
-    return true;
+    if (FManifest == nullptr) {
+        return;
+    }
+    for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+        if (!FWhole.contains(ExtractFileName(PartPath(position))) &&
+            std::ranges::find(FLost, position, &TLostPart::Position) == FLost.end()) {
+            AddLost(position, HashMismatchText(FLanguage));
+        }
+    }
 }
 
 void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
@@ -117,47 +150,118 @@ TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
     return found;
 }
 
-bool TRecoveryRepair::ChooseSet(const TFoundHeaders& Found, int RecoveryParts) {
+std::vector<TRecoveryHeader> TRecoveryRepair::Shapes(const TFoundHeaders& Found,
+                                                     int RecoveryParts) const {
+    const std::optional<TRecoveryHeader> told = DataPartsShape(RecoveryParts);
+    const auto agrees = [&told](const TRecoveryHeader& Shape) {
+        return told && Shape.DataParts == told->DataParts && Shape.SplitSize == told->SplitSize &&
+               Shape.LastLength == told->LastLength;
+    };
+    std::vector<TRecoveryHeader> shapes;
+    // Without a count of recovery parts from elsewhere, the headers that agree give it.
+    if (told && RecoveryParts > 0) {
+        shapes.push_back(*told);
+    }
+    std::vector<TRecoveryHeader> voted = VotedShapes(Found, RecoveryParts);
+    std::ranges::stable_partition(voted, agrees);
+    for (const TRecoveryHeader& shape : voted) {
+        if (std::ranges::none_of(shapes, [&](const auto& Other) { return Other.SameSet(shape); })) {
+            shapes.push_back(shape);
+        }
+    }
+    // The manifest names the parts of its set.
+    if (FManifest != nullptr) {
+        const int dataParts = ManifestDataParts();
+        std::erase_if(shapes, [&](const auto& Shape) { return Shape.DataParts != dataParts; });
+    }
+    return shapes;
+}
+
+std::vector<TRecoveryHeader> TRecoveryRepair::VotedShapes(const TFoundHeaders& Found,
+                                                          int RecoveryParts) const {
     auto usable = [RecoveryParts](const std::optional<TFoundHeader>& Header) {
         return Header && Header->Fault == TRecoveryHeaderFault::None &&
                (RecoveryParts == 0 || Header->Header.RecoveryParts == RecoveryParts);
     };
-    // The set that most recovery parts describe under their own number.
-    std::ptrdiff_t most = 0;
+    std::vector<std::pair<TRecoveryHeader, std::ptrdiff_t>> shapes;
     for (std::size_t i = 0; i < Found.size(); ++i) {
-        if (!usable(Found[i]) || Found[i]->Header.Index != static_cast<int>(i)) {
+        if (!usable(Found[i]) || Found[i]->Header.Index != static_cast<int>(i) ||
+            std::ranges::any_of(
+                shapes, [&](const auto& Shape) { return Shape.first.SameSet(Found[i]->Header); })) {
             continue;
         }
         const auto votes = std::ranges::count_if(Found, [&](const auto& Other) {
             return usable(Other) && Other->Header.SameSet(Found[i]->Header);
         });
-        if (votes > most) {
-            most = votes;
-            FSet = Found[i]->Header;
-        }
+        shapes.emplace_back(Found[i]->Header, votes);
     }
-    return most > 0;
+    std::ranges::stable_sort(shapes, std::greater<>(),
+                             &std::pair<TRecoveryHeader, std::ptrdiff_t>::second);
+    std::vector<TRecoveryHeader> ordered;
+    for (const auto& shape : shapes) {
+        ordered.push_back(shape.first);
+    }
+    return ordered;
 }
 
-bool TRecoveryRepair::ShapeFromDataParts(int RecoveryParts) {
+std::optional<TRecoveryHeader> TRecoveryRepair::DataPartsShape(int RecoveryParts) const {
     const std::string first = DataPartName(FDir, FBaseName, 0);
-    if (RecoveryParts == 0 || !FileExists(first)) {
-        return false;
-    }
+    const auto firstEntry = FindEntry(first);
     // A named pipe or a device is no part to read the count byte from.
-    const std::int64_t splitSize = FindEntry(first)->Size - 1;
-    if (splitSize < 1) {
-        return false;
+    if (!firstEntry || firstEntry->IsDirectory || firstEntry->Size < 2) {
+        return std::nullopt;
     }
-    // A set of one part does not tell its split size.
     const int count = CountByte(first).value_or(0);
-    if (count < 2 || !FileExists(DataPartName(FDir, FBaseName, count - 1))) {
-        return false;
+    const auto lastEntry =
+        count < 2 ? std::nullopt : FindEntry(DataPartName(FDir, FBaseName, count - 1));
+    if (!lastEntry || lastEntry->IsDirectory) {
+        return std::nullopt;
     }
-    const std::int64_t lastLength = FindEntry(DataPartName(FDir, FBaseName, count - 1))->Size - 1;
-    FSet = TRecoveryHeader::ForSplit(count, RecoveryParts, splitSize,
-                                     (count - 1) * splitSize + lastLength);
-    return FSet.Consistent();
+    TRecoveryHeader shape =
+        TRecoveryHeader::ForSplit(count, std::max(RecoveryParts, 1), firstEntry->Size - 1,
+                                  (count - 1) * (firstEntry->Size - 1) + lastEntry->Size - 1);
+    if (!shape.Consistent()) {
+        return std::nullopt;
+    }
+    shape.RecoveryParts = RecoveryParts;
+    return shape;
+}
+
+int TRecoveryRepair::ManifestDataParts() const {
+    const int most = TRecoveryHeader::MaxPositions - FManifest->RecoveryParts(FBaseName);
+    int count = 0;
+    while (count < most && FManifest->Find(ExtractFileName(DataPartName(FDir, FBaseName, count)))) {
+        ++count;
+    }
+    return count;
+}
+
+std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) const {
+    std::vector<std::string> names;
+    for (int no = 0; no < TRecoveryHeader::MaxPositions; ++no) {
+        names.push_back(ExtractFileName(DataPartName(FDir, FBaseName, no)));
+    }
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        names.push_back(RecoveryPartFileName(FBaseName, index));
+    }
+    std::vector<std::string> hashed;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        const auto entry = FindEntry(JoinPath(FDir, name));
+        // A named pipe or a device tells no size and is not opened.
+        if (Manifest.Find(name) && entry && !entry->IsDirectory && entry->Size > 0) {
+            hashed.push_back(name);
+            paths.push_back(JoinPath(FDir, name));
+        }
+    }
+    const std::vector<std::string> hashes = Localized(FLanguage, [&] { return HashFiles(paths); });
+    std::set<std::string> whole;
+    for (std::size_t i = 0; i < hashed.size(); ++i) {
+        if (Manifest.Find(hashed[i]) == hashes[i]) {
+            whole.insert(hashed[i]);
+        }
+    }
+    return whole;
 }
 
 void TRecoveryRepair::ExamineDataPart(int No) {
@@ -347,24 +451,6 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
                "Teilesatzes; nichts wurde ersetzt.",
                "The rebuilt data do not give the part set's checksum; nothing was "
                "replaced."));
-    }
-}
-
-void TRecoveryRepair::CheckAgainst(const TManifest& Manifest) {
-    FManifest = &Manifest;
-    std::vector<int> positions;
-    std::vector<std::string> paths;
-    for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
-        if (std::ranges::find(FLost, position, &TLostPart::Position) == FLost.end()) {
-            positions.push_back(position);
-            paths.push_back(PartPath(position));
-        }
-    }
-    const std::vector<std::string> hashes = Localized(FLanguage, [&] { return HashFiles(paths); });
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (Manifest.Find(ExtractFileName(paths[i])) != hashes[i]) {
-            MarkDamaged(positions[i], HashMismatchText(FLanguage));
-        }
     }
 }
 

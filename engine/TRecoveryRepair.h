@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,29 @@ class TRecoveryRepair {
   public:
     TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language);
 
-    // Reads the headers of the recovery parts beside the set and checks every part against
-    // them. RecoveryParts: how many the set has where that is known from elsewhere (0 where
-    // not); then the data parts tell the set's shape when no recovery part can be read.
-    // Raises an Exception when the shape stays unknown.
+    // Reads the headers of the recovery parts beside the set, settles the set's shape and
+    // checks every part against it. RecoveryParts: how many the set has where that is known
+    // from elsewhere (0 where not). Raises an Exception when the shape stays unknown.
+    //
+    // The shape is the one under which the fewest parts are lost, of the one that the data
+    // parts tell (the count byte and size of part 000, the size of the last part) and those
+    // that the recovery parts' headers tell. A tie goes to the data parts' shape, then to the
+    // headers that agree with the data parts, then to the shape that most headers give: a
+    // recovery part of another set counts as lost and does not decide the shape while the
+    // data parts can.
     void Examine(int RecoveryParts = 0);
-    // Examines the set that Manifest names, and checks every part against its line. Where
-    // no recovery part can be read and the data parts do not tell the shape either, the
+    // Examines the set that Manifest names: its lines tell how many parts and recovery parts
+    // the set has, and every part that is there is hashed; one that differs from its line is
+    // damaged, and a part rebuilt afterwards must match its line before it replaces anything.
+    // Where no recovery part can be read and the data parts do not tell the shape either, the
     // parts that are missing or fail their lines are lost; an Exception is raised only where
-    // those are few enough to rebuild.
+    // those are few enough to rebuild. Manifest must live as long.
     void Examine(const TManifest& Manifest);
+    // The same where the names of the files that match their lines are known already: hashes
+    // nothing.
+    void Examine(const TManifest& Manifest, const std::vector<std::string>& Whole);
     // Counts a part as damaged for a reason found elsewhere.
     void MarkDamaged(int Position, const std::string& Reason);
-    // Hashes every part that is there and counts each that differs from its line of the
-    // manifest as damaged. The parts rebuilt afterwards must match their lines too before
-    // they replace anything; Manifest must live as long.
-    void CheckAgainst(const TManifest& Manifest);
 
     const TRecoveryHeader& Set() const { return FSet; }
     const std::vector<TLostPart>& Lost() const { return FLost; }
@@ -76,10 +84,23 @@ class TRecoveryRepair {
 
     // False where the set's shape stays unknown.
     bool ExamineShape(int RecoveryParts);
+    void ExamineUnknownShape(const TManifest& Manifest);
     [[noreturn]] void RaiseNoUsableRecoveryPart() const;
     TFoundHeaders ReadHeaders() const;
-    bool ChooseSet(const TFoundHeaders& Found, int RecoveryParts);
-    bool ShapeFromDataParts(int RecoveryParts);
+    // The shapes to weigh, in the order in which they win a tie.
+    std::vector<TRecoveryHeader> Shapes(const TFoundHeaders& Found, int RecoveryParts) const;
+    // The shapes that the headers give under their own index, most often given first.
+    std::vector<TRecoveryHeader> VotedShapes(const TFoundHeaders& Found, int RecoveryParts) const;
+    // What the data parts tell, with RecoveryParts as its count of recovery parts; nothing
+    // where part 000 or the last part is lost, or for a set of one part, which does not tell
+    // its split size.
+    std::optional<TRecoveryHeader> DataPartsShape(int RecoveryParts) const;
+    // The data parts that the manifest names, from part 000 on without a gap.
+    int ManifestDataParts() const;
+    // The names of the files of the manifest's set that match their lines.
+    std::set<std::string> WholeFiles(const TManifest& Manifest) const;
+    // Every part that is lost under the shape FSet.
+    void FindLost(const TFoundHeaders& Found);
     void ExamineDataPart(int No);
     void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);
     const char* FaultText(TRecoveryHeaderFault Fault) const;
@@ -104,7 +125,10 @@ class TRecoveryRepair {
     TSplitLanguage FLanguage;
     TRecoveryHeader FSet;
     std::vector<TLostPart> FLost;
+    // Where set, the parts must match its lines.
     const TManifest* FManifest = nullptr;
+    // The names of the files that match their lines of FManifest.
+    std::set<std::string> FWhole;
 };
 
 }  // namespace quarzel

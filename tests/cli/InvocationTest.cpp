@@ -92,6 +92,14 @@ void AddRecovery(const std::string& Dir) {
     manifest.Save(Dir + "/parts/src.bin.sha256");
 }
 
+// Recovery part Path made to speak for another set: Other's header, sealed with its CRC.
+void Reshape(const std::string& Path, const TRecoveryHeader& Other) {
+    const auto header = Other.Encode();
+    TBytes bytes = ReadFile(Path);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    WriteFile(Path, bytes);
+}
+
 void ExpectWholeSet(const std::string& Dir) {
     EXPECT_EQ(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet src.bin.sha256").Status, 0);
 }
@@ -608,9 +616,10 @@ const TInvocation RecoveryInvocations[] = {
      }},
     {"restore, more parts missing than recovery parts",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
-     1,
+     5,
      "",
-     E + "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.000\n" + E +
+         "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
          "recovery parts, the set has 2.\n",
      {},
      {},
@@ -621,6 +630,123 @@ const TInvocation RecoveryInvocations[] = {
          }
      },
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, more parts damaged than recovery parts, in German",
+     {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
+     4,
+     "",
+     E + "Die Teildatei ist beschädigt: \n" + E + "@/parts/src.bin.000\n" + E +
+         "SHA-256 stimmt nicht.\n" + E +
+         "Zu viel ist verloren: 3 von 5 Teilen fehlen oder sind beschädigt; sie "
+         "wiederherzustellen bräuchte 3 Wiederherstellungsteile, der Satz hat 2.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         for (const char* ending : {"000", "001", "002"}) {
+             FlipLastByte(Dir + "/parts/src.bin." + ending);
+         }
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, a part missing and no usable recovery part beside the set",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     5,
+     "",
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.001\n" + E +
+         "No usable recovery part for: \n" + E + "@/parts/src.bin\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         WriteFile(Dir + "/parts/src.bin.rec00", Pattern(100));
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, recovery parts that an earlier split with more of them left",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         const auto split = [&](const char* RecoveryParts) {
+             ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/parts", "--size", "4K",
+                               "--recovery", RecoveryParts, "-q"})
+                           .Status,
+                       0);
+         };
+         // As a split that did not yet remove them left them.
+         split("3");
+         for (const char* ending : {"rec01", "rec02"}) {
+             fs::rename(Dir + "/parts/src.bin." + ending, Dir + "/" + ending);
+         }
+         split("1");
+         for (const char* ending : {"rec01", "rec02"}) {
+             fs::rename(Dir + "/" + ending, Dir + "/parts/src.bin." + ending);
+         }
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
+    {"split, recovery parts that an earlier set left beyond the new ones go",
+     {"split", "@/src.bin", "@/parts", "--size", "4K", "--recovery", "1", "-q"},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         for (const char* ending : {"rec00", "rec01", "rec98"}) {
+             WriteFile(Dir + "/parts/src.bin." + ending, Pattern(100));
+         }
+     },
+     [](const std::string& Dir) {
+         EXPECT_EQ(ReadFile(Dir + "/parts/src.bin.rec00").size(), 32u + 4096u);
+         EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec01"));
+         EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec98"));
+     }},
+    {"repair, a recovery part of another set in place of the first",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.001\nRebuilt: @/parts/src.bin.rec00\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         Reshape(Dir + "/parts/src.bin.rec00", TRecoveryHeader::ForSplit(4, 2, 4096, 13000));
+         fs::remove(Dir + "/parts/src.bin.001");
+     },
+     ExpectWholeSet},
+    {"verify, a set of one part whose only recovery part is missing",
+     {"verify", "@/out/src.bin", English},
+     5,
+     "@/out/src.bin.rec00: missing.\nThe part set is not whole: 0 damaged, 1 missing. Without a "
+     "usable recovery part quarzel-cli repair cannot rebuild it.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         fs::remove(Dir + "/out/src.bin.rec00");
+     }},
+    {"verify, a set of one part whose only recovery part is missing, in German",
+     {"verify", "@/out/src.bin", "--lang", "de"},
+     5,
+     "@/out/src.bin.rec00: fehlt.\nDer Teilesatz ist nicht vollständig: 0 beschädigt, 1 fehlen. "
+     "Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
+     "wiederherstellen.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         fs::remove(Dir + "/out/src.bin.rec00");
+     }},
     {"repair without a manifest",
      {"repair", "@/parts/src.bin", English},
      1,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
+#include "engine/EPartMissing.h"
 #include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
@@ -53,6 +54,15 @@ class TRecovery : public TSplitterTest {
         TBytes bytes = ReadFile(Path(Position));
         bytes[At] ^= 0x40;
         WriteFile(Path(Position), bytes);
+    }
+    // Recovery part Index made to speak for another set: Other's header, sealed with its CRC.
+    void Reshape(int Index, TRecoveryHeader Other) {
+        const std::string path = RecoveryPartName(DestDir, BaseName, Index);
+        Other.Index = Index;
+        const auto header = Other.Encode();
+        TBytes bytes = ReadFile(path);
+        std::copy(header.begin(), header.end(), bytes.begin());
+        WriteFile(path, bytes);
     }
     // The files in DestDir: no temporary file may stay behind.
     std::size_t FileCount() const {
@@ -154,6 +164,98 @@ TEST_F(TRecovery, AnyTwoLostPartsAreRebuiltByteForByte) {
     }
 }
 
+// The data parts tell the set's shape; a recovery part of another shape is lost, however the
+// headers vote, and the vote decides only where the data parts cannot.
+TEST_F(TRecovery, ARecoveryPartOfAnotherShapeDoesNotDecideIt) {
+    const auto with = [](const std::function<void(TRecoveryHeader&)>& Change) {
+        TRecoveryHeader other = TRecoveryHeader::ForSplit(3, 2, 2000, 5000);
+        Change(other);
+        return other;
+    };
+    const struct {
+        std::string Name;
+        int RecoveryParts;
+        // Told as the manifest would tell it; 0 for a restore without one.
+        int Told;
+        std::vector<int> Reshaped;
+        TRecoveryHeader Other;
+        std::vector<int> Lost;
+    } cases[] = {
+        {"more data parts", 2, 0, {0}, with([](auto& H) { H.DataParts = 4; }), {1, 3}},
+        {"more recovery parts", 2, 0, {0}, with([](auto& H) { H.RecoveryParts = 3; }), {1, 3}},
+        {"another split size", 2, 0, {0}, with([](auto& H) { H.SplitSize = 1500; }), {1, 3}},
+        {"another last part", 2, 0, {0}, with([](auto& H) { H.LastLength = 999; }), {1, 3}},
+        {"another split size, the count told",
+         2,
+         2,
+         {0},
+         with([](auto& H) { H.SplitSize = 1999; }),
+         {1, 3}},
+        {"two outvote one",
+         3,
+         0,
+         {0, 1},
+         with([](auto& H) {
+             H.DataParts = 4;
+             H.RecoveryParts = 3;
+         }),
+         {1, 3, 4}},
+        {"part 000 cut short, the recovery parts agree", 2, 2, {}, {}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
+        MakeSet(Pattern(5000), 2000, c.RecoveryParts);
+        for (const int index : c.Reshaped) {
+            Reshape(index, c.Other);
+        }
+        if (c.Reshaped.empty()) {
+            std::filesystem::resize_file(Path(0), 1500);
+        }
+        std::filesystem::remove(Path(1));
+        TRecoveryRepair repair = Repair();
+        repair.Examine(c.Told);
+        EXPECT_TRUE(repair.Set().SameSet(Shape));
+        std::vector<int> lost;
+        for (const TLostPart& part : repair.Lost()) {
+            lost.push_back(part.Position);
+        }
+        EXPECT_EQ(lost, c.Lost);
+        ASSERT_TRUE(repair.Rebuild());
+        EXPECT_TRUE(Files() == Originals);
+    }
+}
+
+// An earlier set of this name may have had more recovery parts: a split removes those beyond
+// its own, which would pass for parts of the new set, and leaves a folder of that name alone.
+TEST_F(TRecovery, ASplitRemovesTheRecoveryPartsOfAnEarlierSet) {
+    const struct {
+        int RecoveryParts;
+        TStrings Kept;
+    } cases[] = {
+        {0, {"data.bin.rec03"}},
+        {2, {"data.bin.rec00", "data.bin.rec01", "data.bin.rec03"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.RecoveryParts) + " recovery parts");
+        for (const int index : {0, 1, 2, 4, 98}) {
+            WriteFile(RecoveryPartName(DestDir, BaseName, index), Pattern(40));
+        }
+        std::filesystem::create_directories(RecoveryPartName(DestDir, BaseName, 3));
+        UseSource(Pattern(5000), 2000);
+        Splitter.SetRecoveryParts(c.RecoveryParts);
+        ASSERT_TRUE(Splitter.Split());
+        TStrings kept;
+        for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+            if (Exists(RecoveryPartName(DestDir, BaseName, index))) {
+                kept.push_back(RecoveryPartFileName(BaseName, index));
+            }
+        }
+        EXPECT_EQ(kept, c.Kept);
+    }
+}
+
 TEST_F(TRecovery, ADamageFoundElsewhereIsRebuilt) {
     MakeSet(ThreeParts(), LargeSplit, 2);
     Damage(1, 777);
@@ -206,7 +308,9 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     TBytes changed = ThreeParts();
     changed[5] ^= 1;
     UseSource(changed, LargeSplit);
-    ASSERT_TRUE(Splitter.Split());  // the recovery parts stay those of the first data
+    // A split whose own recovery parts never came leaves those of the first data.
+    Splitter.SetRecoveryParts(2);
+    ASSERT_TRUE(Splitter.Split());
     std::filesystem::remove(Path(0));
     TRecoveryRepair repair = Repair();
     repair.Examine();
@@ -375,10 +479,11 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
             try {
                 Splitter.Unsplit();
                 ADD_FAILURE() << "restored with three parts lost";
-            } catch (const Exception& e) {
-                EXPECT_STREQ(e.what(),
-                             "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding "
-                             "them would need 3 recovery parts, the set has 2.");
+            } catch (const EPartMissing& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Following files not found:\n\n" + expected[0] +
+                              "\nToo much is lost: 3 of 5 parts are missing or damaged; "
+                              "rebuilding them would need 3 recovery parts, the set has 2.");
             }
         }
         EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
