@@ -163,7 +163,7 @@ std::vector<TRecoveryHeader> TRecoveryRepair::Shapes(const TFoundHeaders& Found,
         shapes.push_back(*told);
     }
     std::vector<TRecoveryHeader> voted = VotedShapes(Found, RecoveryParts);
-    std::ranges::stable_partition(voted, agrees);
+    std::stable_partition(voted.begin(), voted.end(), agrees);
     for (const TRecoveryHeader& shape : voted) {
         if (std::ranges::none_of(shapes, [&](const auto& Other) { return Other.SameSet(shape); })) {
             shapes.push_back(shape);
@@ -195,8 +195,8 @@ std::vector<TRecoveryHeader> TRecoveryRepair::VotedShapes(const TFoundHeaders& F
         });
         shapes.emplace_back(Found[i]->Header, votes);
     }
-    std::ranges::stable_sort(shapes, std::greater<>(),
-                             &std::pair<TRecoveryHeader, std::ptrdiff_t>::second);
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const auto& One, const auto& Other) { return One.second > Other.second; });
     std::vector<TRecoveryHeader> ordered;
     for (const auto& shape : shapes) {
         ordered.push_back(shape.first);
