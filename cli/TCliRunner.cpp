@@ -158,10 +158,9 @@ int TCliRunner::Restore() {
         FSplitter.SetDestStream(&output);
     }
     const std::string partsDir = ExtractFileDir(original);
-    FRecovery = std::make_unique<TRecoveryRepair>(partsDir, FSplitter.BaseName(), FLanguage);
     // Nobody can bring a missing part: name every one before anything is written, unless
     // recovery parts can rebuild them.
-    if (!FCanAsk && !FOptions.AskDisk && !FRecovery->Present()) {
+    if (!FCanAsk && !FOptions.AskDisk && !FSplitter.HasRecoveryParts()) {
         if (const std::string missing = MissingParts(partsDir); !missing.empty()) {
             ReportError(MissingPartsText(FLanguage, missing));
             return exPartsMissing;
@@ -171,7 +170,7 @@ int TCliRunner::Restore() {
         Style(), FLanguage, RestoreTotalBytes(partsDir),
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
     AssignEvents(printer, partsDir);
-    FRecovery->OnRebuilt = [this, &printer](const std::string& Path) {
+    FSplitter.OnRebuilt = [this, &printer](const std::string& Path) {
         // The part that nobody could bring is there now.
         FUnanswered.clear();
         if (!FOptions.Quiet) {
@@ -179,7 +178,6 @@ int TCliRunner::Restore() {
             WriteText(STDERR_FILENO, RebuiltPartText(FLanguage) + Path + "\n");
         }
     };
-    FSplitter.SetRecovery(FRecovery.get());
     if (!FSplitter.Unsplit()) {
         return Stopped(printer, RestoreBreakText(FLanguage));
     }

@@ -7,7 +7,6 @@
 #include "cli/TCommandLine.h"
 #include "cli/TProgressPrinter.h"
 #include "engine/FileSplitter.h"
-#include "engine/TRecoveryRepair.h"
 #include "platform/TTerminalApplication.h"
 
 namespace quarzel::cli {
@@ -47,8 +46,6 @@ class TCliRunner {
     // What a question that nobody could answer was about, and the status it ends the run with.
     std::string FUnanswered;
     int FUnansweredStatus = 0;
-    // Rebuilds a missing part during a restore.
-    std::unique_ptr<TRecoveryRepair> FRecovery;
 };
 
 }  // namespace quarzel::cli

@@ -421,6 +421,10 @@ void TFileSplitter::WriteManifest(const std::vector<TManifest::TEntry>& More) {
     manifest.Save(ManifestPath());
 }
 
+bool TFileSplitter::HasRecoveryParts() const {
+    return TRecoveryRepair(FSourceDir, FBaseName, FLanguage).Present();
+}
+
 bool TFileSplitter::Unsplit() {
     return Localized([this] { return DoUnsplit(); });
 }
@@ -436,6 +440,13 @@ bool TFileSplitter::DoUnsplit() {
     if (FDestStream == nullptr) {
         CheckDestDir();
     }
+    // From the same paths as the parts, so that the two can never name different sets.
+    FRecovery = std::make_unique<TRecoveryRepair>(FSourceDir, FBaseName, FLanguage);
+    FRecovery->OnRebuilt = [this](const std::string& Path) {
+        if (OnRebuilt) {
+            OnRebuilt(Path);
+        }
+    };
     const THashingRun hashing(FMover,
                               FPartCheck.Start(FSourceDir, FBaseName, FDiskRequest, FLanguage));
     std::unique_ptr<TRestoredFile> restored;
@@ -529,7 +540,7 @@ bool TFileSplitter::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored
     };
     // The callback refers to this run's stream: it goes on every way out.
     const std::unique_ptr<TRecoveryRepair, void (*)(TRecoveryRepair*)> progress(
-        FRecovery, [](TRecoveryRepair* Recovery) { Recovery->OnProgress = nullptr; });
+        FRecovery.get(), [](TRecoveryRepair* Recovery) { Recovery->OnProgress = nullptr; });
     std::uint8_t checkSum = 0;
     if (!FRecovery->RebuildInto(No, out, checkSum)) {
         return false;

@@ -27,6 +27,7 @@ using TSplitNoDiskSpaceEvent =
     std::function<void(int no, const std::string& filename, std::int64_t reqSpace, bool& Abort)>;
 using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
 using TSplitFileExistsEvent = std::function<void(const std::string& filename, bool& Abort)>;
+using TSplitRebuiltEvent = std::function<void(const std::string& Path)>;
 
 // Cuts a file into a numbered part set and joins such a set back. Knows no window: it asks
 // and reports through its events, and through the installed application object where an
@@ -52,10 +53,10 @@ class TFileSplitter : public TComponent {
     void SetSplitSizeK(int Value);
     bool DiskRequest() const { return FDiskRequest; }
     void SetDiskRequest(bool Value) { FDiskRequest = Value; }
-    // Rebuilds, from the recovery parts beside the set, a part that is missing and that the
-    // user would not or could not bring; null for none.
-    TRecoveryRepair* Recovery() const { return FRecovery; }
-    void SetRecovery(TRecoveryRepair* Value) { FRecovery = Value; }
+    // Some recovery part lies beside the set that SourceFile names: a restore then rebuilds
+    // from them a part that is missing and that the user would not or could not bring, or
+    // that does not match its line of the manifest.
+    bool HasRecoveryParts() const;
     const std::string& Info() const { return FInfo; }
     void SetInfo(std::string Value);
     // Split also writes the manifest NAME.sha256 beside the parts.
@@ -86,6 +87,8 @@ class TFileSplitter : public TComponent {
     TSplitProgressEvent OnBlockProgress;
     TSplitPercentEvent OnSumCheckProgress;
     TSplitFileExistsEvent OnFileExists;
+    // A restore has rebuilt the part at Path from the recovery parts.
+    TSplitRebuiltEvent OnRebuilt;
 
     // Read by the window while an operation runs.
     std::int64_t SplitCount() const { return FSplitCount; }
@@ -213,7 +216,8 @@ class TFileSplitter : public TComponent {
     // What the last Unsplit wrote, waiting for SumCheck.
     std::unique_ptr<TRestoredFile> FRestored;
     std::string FUnverifiedFile;
-    TRecoveryRepair* FRecovery = nullptr;
+    // The recovery parts beside the set that the restore under way reads.
+    std::unique_ptr<TRecoveryRepair> FRecovery;
     bool FManifest = false;
     bool FManifestFollows = false;
     int FRecoveryParts = 0;

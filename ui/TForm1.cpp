@@ -363,14 +363,10 @@ void TForm1::Run() {
 
 void TForm1::Restore() {
     const std::string userBreak = RestoreBreakText(Splitter.Language());
-    const std::string source = SourceE->text().toStdString();
-    FRecovery = std::make_unique<TRecoveryRepair>(ExtractFileDir(source), ExtractFileName(source),
-                                                  Splitter.Language());
     FRebuilt.clear();
-    FRecovery->OnRebuilt = [this](const std::string& Path) {
+    Splitter.OnRebuilt = [this](const std::string& Path) {
         FRebuilt += std::string(" ") + RebuiltPartText(Splitter.Language()) + ExtractFileName(Path);
     };
-    Splitter.SetRecovery(FRecovery.get());
     if (!Splitter.Unsplit()) {
         throw Exception(userBreak);
     }
@@ -422,7 +418,7 @@ void TForm1::SplitterMissingFile(int, const std::string& filename, bool& Abort) 
         IDNO) {
         Abort = true;
         // With recovery parts beside the set the engine goes on and rebuilds the part.
-        FStop = Splitter.Recovery() == nullptr || !Splitter.Recovery()->Present();
+        FStop = !Splitter.HasRecoveryParts();
     }
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/FileSplitter.h"
-#include "engine/TRecoveryRepair.h"
 #include "ui/TOpenDialog.h"
 
 class QCheckBox;
@@ -121,9 +120,7 @@ class TForm1 : public QWidget {
     bool FRunning = false;
     bool FStop = false;
     bool FClosePending = false;
-    // Rebuilds a missing part of a restore from recovery parts beside the parts.
-    std::unique_ptr<TRecoveryRepair> FRecovery;
-    // The file names of the parts it rebuilt in this run.
+    // The file names of the parts that the restore rebuilt in this run.
     std::string FRebuilt;
 };
 

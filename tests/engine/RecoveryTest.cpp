@@ -459,13 +459,11 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
             std::filesystem::remove(Path(position));
             expected.push_back(Path(position));
         }
-        TRecoveryRepair recovery = Repair();
         TStrings rebuilt;
-        recovery.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+        Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
         Splitter.SetSourceFile(DestDir + "/data.bin");
         Splitter.SetDestDir(RestoreDir);
         Splitter.SetLanguage(lanEN);
-        Splitter.SetRecovery(&recovery);
         Splitter.OnMissingFile = [&](int, const std::string& filename, bool& Abort) {
             asked.push_back(filename);
             Abort = true;

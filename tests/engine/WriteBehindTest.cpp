@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "SplitterFixture.h"
-#include "engine/TRecoveryRepair.h"
 #include "engine/TRecoveryWriter.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
@@ -179,8 +178,6 @@ TEST_F(TWriteBehindTest, RestoredDataAreOnTheMediumBeforeTheCheckAndTheirNameBef
         if (!c.Manifest) {
             std::filesystem::rename(manifest, manifest + ".away");
         }
-        TRecoveryRepair recovery(DestDir, BaseName, lanEN);
-        Splitter.SetRecovery(&recovery);
         std::string data;
         Log.OnEvent = [&](const std::string& event) {
             if (event.starts_with("Block")) {

@@ -88,6 +88,7 @@ class RunTest : public QObject {
     void stopDuringTheChecksumPassIsAUserBreak();
     void cancelledDiskRequestIsAUserBreak();
     void overwriteWarningTickedDuringARun();
+    void restoreRebuildsAMissingPartFromRecoveryParts_data();
     void restoreRebuildsAMissingPartFromRecoveryParts();
 
   private:
@@ -194,9 +195,22 @@ void RunTest::restoreEndsWithOkOrTheChecksumReport() {
     QCOMPARE(App->Boxes(), expected);
 }
 
+void RunTest::restoreRebuildsAMissingPartFromRecoveryParts_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("full path") << QString();
+    QTest::newRow("in the home folder") << QString("~/parts/data.bin");
+}
+
+// The recovery parts are looked for where the parts are, however the source was written.
 void RunTest::restoreRebuildsAMissingPartFromRecoveryParts() {
+    QFETCH(QString, source);
     PrepareSplit();
     PrepareRestore();
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(Dir->path()));
+    if (!source.isEmpty()) {
+        Form->SourceE->setText(source);
+    }
     TRecoveryWriter writer(Dir->filePath("data.bin").toStdString(),
                            TRecoveryHeader::ForSplit(3, 1, 12288, 3 * 12288), lanDE);
     QVERIFY(writer.Write(Dir->filePath("parts").toStdString(), "data.bin", {0},
@@ -204,6 +218,7 @@ void RunTest::restoreRebuildsAMissingPartFromRecoveryParts() {
     QVERIFY(QFile::remove(Part(1)));
     App->Answer(IDNO);
     Form->ActionBitBtnClick();
+    qputenv("HOME", previousHome);
     const TBoxes expected = {
         {"Datei nicht gefunden:\n" + Part(1).toStdString() + "\n\nNochmal versuchen?", "Fehler",
          MB_YESNO | MB_ICONQUESTION}};
