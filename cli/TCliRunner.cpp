@@ -14,10 +14,10 @@
 #include "engine/ENoRecoveryPart.h"
 #include "engine/EPartDamaged.h"
 #include "engine/EPartMissing.h"
-#include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
 #include "engine/TSetVerifier.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
@@ -125,7 +125,7 @@ int TCliRunner::Split() {
                   : std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
     const int parts = static_cast<int>(FSplitter.SplitCount());
     // More parts than 255 are the splitter's to refuse.
-    if (FOptions.RecoveryParts > 0 && parts <= 255 &&
+    if (FOptions.RecoveryParts > 0 && parts <= TPartSetFormat::MaxParts &&
         parts + FOptions.RecoveryParts > TRecoveryHeader::MaxPositions) {
         FOptions.Error = TUsageError::TooManyPositions;
         FOptions.ErrorDetail =
@@ -319,8 +319,8 @@ std::int64_t TCliRunner::SplitPartBytes(int No, int Parts, std::int64_t SourceBy
 std::int64_t TCliRunner::RestorePartBytes(const std::string& PartsDir, int No, int Parts) const {
     // Less the count byte at the start of part 000 and the checksum byte at the end of the
     // last part.
-    const std::int64_t framing = (No == 0 ? 1 : 0) + (No == Parts - 1 ? 1 : 0);
-    return std::max<std::int64_t>(FSplitter.GetFileSize(PartName(PartsDir, No)) - framing, 0);
+    return std::max<std::int64_t>(
+        FSplitter.GetFileSize(PartName(PartsDir, No)) - TPartSetFormat::Framing(No, Parts), 0);
 }
 
 std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir) const {
@@ -333,7 +333,7 @@ std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir) const {
 }
 
 std::string TCliRunner::PartName(const std::string& Dir, int No) const {
-    return DataPartName(Dir, FSplitter.BaseName(), No);
+    return TPartSetFormat::DataPartName(Dir, FSplitter.BaseName(), No);
 }
 
 int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {

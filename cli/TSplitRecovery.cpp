@@ -2,8 +2,8 @@
 
 #include "cli/StopSignal.h"
 #include "engine/LocalizedErrors.h"
-#include "engine/PartNames.h"
 #include "engine/TManifest.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -39,7 +39,7 @@ bool TSplitRecovery::Start() {
         }
     });
     // A split that cannot begin says why itself; the parts are then written after it.
-    if (FSplitter.DiskRequest() || FSplitter.SplitCount() > 255 ||
+    if (FSplitter.DiskRequest() || FSplitter.SplitCount() > TPartSetFormat::MaxParts ||
         !FSplitter.ExDirectory(FSplitter.DestDir())) {
         return true;
     }
@@ -117,14 +117,14 @@ void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Pri
 void TSplitRecovery::EndSplit() const {
     std::vector<TManifest::TEntry> lines;
     for (const int index : FIndices) {
-        lines.push_back({RecoveryPartFileName(FSplitter.BaseName(), index),
+        lines.push_back({TPartSetFormat::RecoveryPartFileName(FSplitter.BaseName(), index),
                          FHashes[static_cast<std::size_t>(index)]});
     }
     FSplitter.EndSplit(lines);
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {
-    return RecoveryPartName(FSplitter.DestDir(), FSplitter.BaseName(), Index);
+    return TPartSetFormat::RecoveryPartName(FSplitter.DestDir(), FSplitter.BaseName(), Index);
 }
 
 }  // namespace quarzel::cli

@@ -7,7 +7,6 @@
 #include "EPartMissing.h"
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
-#include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TBlockPercent.h"
 #include "TManifest.h"
@@ -15,6 +14,7 @@
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
 #include "XorSum.h"
+#include "format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
@@ -27,12 +27,7 @@ namespace quarzel {
 namespace {
 
 constexpr std::int64_t BlockSize = 4096;
-constexpr int MaxParts = 255;
-
-std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize) {
-    const std::int64_t whole = Length / SplitSize;
-    return Length % SplitSize != 0 || whole == 0 ? whole + 1 : whole;
-}
+constexpr int MaxParts = TPartSetFormat::MaxParts;
 
 // Hashing for the length of one run, and off on every way out of it.
 class THashingRun {
@@ -100,18 +95,14 @@ void TFileSplitter::CalcSplitCount() {
     FSourceCount = 0;
     if (FSplitSize != 0 && FileExists(SourcePath())) {
         if (const auto entry = FindEntry(SourcePath())) {
-            FSourceCount = CountParts(entry->Size, FSplitSize);
+            FSourceCount = TPartSetFormat::CountParts(entry->Size, FSplitSize);
         }
     }
     FSplitCount = FSourceCount;
 }
 
 std::string TFileSplitter::GetNumString(int n) {
-    const std::string digits = std::to_string(n);
-    if (n <= 9) {
-        return "00" + digits;
-    }
-    return n <= 99 ? "0" + digits : digits;
+    return TPartSetFormat::NumberText(n);
 }
 
 void TFileSplitter::CalcCheckSum(const unsigned char* Buffer, std::int64_t Count) {
@@ -257,7 +248,7 @@ std::int64_t TFileSplitter::CheckSplitInput() const {
     }
     // The count was made when the properties were set; a part set cut from a source that has
     // changed since would not restore.
-    if (CountParts(entry->Size, FSplitSize) != FSplitCount) {
+    if (TPartSetFormat::CountParts(entry->Size, FSplitSize) != FSplitCount) {
         RaiseSourceChanged(source, FLanguage);
     }
     return entry->Size;
@@ -289,7 +280,8 @@ bool TFileSplitter::SplitPart(THandleStream& In, int No, std::int64_t DataLength
     const std::string name = PartName(FDestDir, No);
     // The count byte leads part 000, the checksum byte ends the last part, which from a
     // stream may be any part.
-    const std::int64_t partBytes = DataLength + (No == 0 ? 1 : 0) + (last || stream ? 1 : 0);
+    const std::int64_t partBytes =
+        DataLength + TPartSetFormat::DataStart(No) + (last || stream ? 1 : 0);
     if (!WaitForMedium(No, parts, name) || !WaitForSpace(No, name, partBytes) ||
         (FileExists(name) && Raise(OnFileExists, name))) {
         return false;
@@ -347,7 +339,7 @@ void TFileSplitter::RemoveStaleFiles(int No) {
     RemoveFileIfExists(ManifestPath());
     // Nor may its recovery parts count as parts of the new set. A folder is the user's.
     for (int index = FRecoveryParts; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        const std::string path = RecoveryPartName(FDestDir, FBaseName, index);
+        const std::string path = TPartSetFormat::RecoveryPartName(FDestDir, FBaseName, index);
         if (FileExists(path)) {
             RemoveFileIfExists(path);
         }
@@ -484,7 +476,8 @@ bool TFileSplitter::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored
     TFileStream part(name, fmOpenRead);
     // Part 000 tells the count; only then is it known whether a part is the last one.
     const std::int64_t dataLength =
-        No == 0 ? ReadCountByte(part) : part.Size() - (No == FSplitCount - 1 ? 1 : 0);
+        No == 0 ? ReadCountByte(part)
+                : part.Size() - TPartSetFormat::Framing(No, static_cast<int>(FSplitCount));
     if (dataLength < 0) {
         RaiseDamaged(name, Tr("Die Datei ist zu kurz.", "The file is too short."));
     }
@@ -621,8 +614,7 @@ std::int64_t TFileSplitter::ReadCountByte(TFileStream& Part) {
     }
     HashIfOn(&count, 1);
     FSplitCount = count;
-    // A set of one part carries its checksum byte at the end of part 000.
-    return count == 1 ? size - 2 : size - 1;
+    return size - TPartSetFormat::Framing(0, count);
 }
 
 bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
@@ -670,7 +662,7 @@ std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream* First) 
 std::vector<std::string> TFileSplitter::OtherSetFiles() const {
     std::vector<std::string> names;
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        names.push_back(RecoveryPartName(FSourceDir, FBaseName, index));
+        names.push_back(TPartSetFormat::RecoveryPartName(FSourceDir, FBaseName, index));
     }
     names.push_back(JoinPath(FSourceDir, TManifest::FileName(FBaseName)));
     return names;
@@ -737,11 +729,8 @@ std::string TFileSplitter::DoFilesComplete() const {
     if (!FindEntry(first)) {
         return first;
     }
-    TFileStream part(first, fmOpenRead);
-    unsigned char count = 0;
-    const bool empty = part.Read(&count, 1) == 0;
-    part.Close();
-    if (empty) {
+    const std::optional<int> count = TPartSetFormat::ReadCountByte(first);
+    if (!count) {
         return first;
     }
     // However many parts there are, the set is not whole.
@@ -749,7 +738,7 @@ std::string TFileSplitter::DoFilesComplete() const {
         RaiseDamaged(first, UnfinishedSplitText(FLanguage));
     }
     std::string missing;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < *count; ++i) {
         const std::string name = PartName(FSourceDir, i);
         if (!FindEntry(name)) {
             missing += name + "\n";
@@ -761,7 +750,8 @@ std::string TFileSplitter::DoFilesComplete() const {
 int TFileSplitter::GetExpectedFileCount() {
     return Localized([this] {
         const std::string first = PartName(FSourceDir, 0);
-        return FindEntry(first) ? ReadFirstByte(first) : -1;
+        // An empty part 000 promises no part at all.
+        return FindEntry(first) ? TPartSetFormat::ReadCountByte(first).value_or(0) : -1;
     });
 }
 
@@ -770,19 +760,10 @@ int TFileSplitter::GetSplitCountByFirstFile(const std::string& firstFile) const 
         return 0;
     }
     try {
-        return ReadFirstByte(firstFile);
+        return TPartSetFormat::ReadCountByte(firstFile).value_or(0);
     } catch (const Exception&) {
         return 0;
     }
-}
-
-int TFileSplitter::ReadFirstByte(const std::string& FileName) const {
-    TFileStream file(FileName, fmOpenRead);
-    unsigned char byte = 0;
-    // An empty part 000 promises no part at all.
-    const int result = file.Read(&byte, 1) == 1 ? byte : 0;
-    file.Close();
-    return result;
 }
 
 bool TFileSplitter::SumCheck() {
@@ -946,7 +927,7 @@ std::string TFileSplitter::SourcePath() const {
 }
 
 std::string TFileSplitter::PartName(const std::string& Dir, int No) const {
-    return DataPartName(Dir, FBaseName, No);
+    return TPartSetFormat::DataPartName(Dir, FBaseName, No);
 }
 
 std::string TFileSplitter::ManifestPath() const {

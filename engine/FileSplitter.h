@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/SplitEvents.h"
 #include "engine/SplitLanguage.h"
 #include "engine/TDataMover.h"
 #include "engine/TManifest.h"
 #include "engine/TPartCheck.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
 
@@ -21,21 +23,12 @@ class TRecoveryRepair;
 class TRestoredFile;
 class TWriteBehind;
 
-using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
-using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
-using TSplitNoDiskSpaceEvent =
-    std::function<void(int no, const std::string& filename, std::int64_t reqSpace, bool& Abort)>;
-using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
-using TSplitFileExistsEvent = std::function<void(const std::string& filename, bool& Abort)>;
-using TSplitRebuiltEvent = std::function<void(const std::string& Path)>;
-
 // Cuts a file into a numbered part set and joins such a set back. Knows no window: it asks
 // and reports through its events, and through the installed application object where an
 // asking event has no handler.
 class TFileSplitter : public TComponent {
   public:
-    // The largest split size: SplitSizeK counts KByte in an int.
-    static constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
+    static constexpr std::int64_t MaxSplitSize = TPartSetFormat::MaxSplitSize;
 
     explicit TFileSplitter(TComponent* AOwner = nullptr);
     ~TFileSplitter() override;
@@ -174,7 +167,6 @@ class TFileSplitter : public TComponent {
     std::string InsertDiskText(int No, int Total, const std::string& PartName,
                                const char* EnglishStart) const;
     std::string DoFilesComplete() const;
-    int ReadFirstByte(const std::string& FileName) const;
     bool DoSumCheck();
     std::int64_t DoCompareFiles(const std::string& First, const std::string& Second);
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/FileSplitter.h"
-#include "engine/PartNames.h"
 #include "engine/StreamErrorText.h"
 #include "engine/TRecoveryHeader.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/StreamErrors.h"
@@ -18,7 +17,6 @@ namespace {
 
 // Far more than the lines of the largest set; anything bigger is no manifest of ours.
 constexpr std::int64_t MaxSize = std::int64_t{1} << 20;
-constexpr int MaxParts = 255;
 
 // sha256sum marks a name holding a backslash or a line break with a leading backslash and
 // writes those characters as escapes.
@@ -172,19 +170,20 @@ void TManifest::Save(const std::string& Path) const {
 }
 
 void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count) const {
-    const int limit = Count.value_or(MaxParts);
+    const int limit = Count.value_or(TPartSetFormat::MaxParts);
     const int recoveryParts = RecoveryParts(BaseName);
     std::vector<bool> named(static_cast<std::size_t>(limit), false);
     for (const TEntry& entry : FEntries) {
         int index = 0;
-        while (index < recoveryParts && entry.Name != RecoveryPartFileName(BaseName, index)) {
+        while (index < recoveryParts &&
+               entry.Name != TPartSetFormat::RecoveryPartFileName(BaseName, index)) {
             ++index;
         }
         if (index < recoveryParts) {
             continue;
         }
         int no = 0;
-        while (no < limit && entry.Name != BaseName + "." + TFileSplitter::GetNumString(no)) {
+        while (no < limit && entry.Name != TPartSetFormat::DataPartFileName(BaseName, no)) {
             ++no;
         }
         if (no == limit) {
@@ -197,15 +196,15 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
     }
     const auto missing = std::ranges::find(named, false);
     if (Count && missing != named.end()) {
-        Expect(BaseName + "." +
-               TFileSplitter::GetNumString(static_cast<int>(missing - named.begin())));
+        Expect(
+            TPartSetFormat::DataPartFileName(BaseName, static_cast<int>(missing - named.begin())));
     }
 }
 
 int TManifest::RecoveryParts(const std::string& BaseName) const {
     int count = 0;
     while (count < TRecoveryHeader::MaxRecoveryParts &&
-           Find(RecoveryPartFileName(BaseName, count))) {
+           Find(TPartSetFormat::RecoveryPartFileName(BaseName, count))) {
         ++count;
     }
     return count;

@@ -1,6 +1,6 @@
 #include "TPartCheck.h"
 
-#include "engine/FileSplitter.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -26,7 +26,7 @@ bool TPartCheck::Check(int No, int Count, const std::string& Path, const std::st
         return true;
     }
     const bool matches =
-        FManifest->Expect(FBaseName + "." + TFileSplitter::GetNumString(No)) == Digest;
+        FManifest->Expect(TPartSetFormat::DataPartFileName(FBaseName, No)) == Digest;
     // Only a whole part 000 vouches for the count that the manifest must fit.
     if (No == 0 && matches) {
         FManifest->CheckParts(FBaseName, Count);

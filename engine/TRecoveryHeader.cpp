@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "FileSplitter.h"
+#include "format/TPartSetFormat.h"
 
 namespace quarzel {
 
@@ -74,7 +74,7 @@ TRecoveryHeaderFault TRecoveryHeader::Parse(const TBytes& Bytes, TRecoveryHeader
     }
     const std::uint64_t splitSize = Get(Bytes, SplitSizeAt, 8);
     const std::uint64_t lastLength = Get(Bytes, LastLengthAt, 8);
-    const auto limit = static_cast<std::uint64_t>(TFileSplitter::MaxSplitSize);
+    const auto limit = static_cast<std::uint64_t>(TPartSetFormat::MaxSplitSize);
     TRecoveryHeader read;
     read.DataParts = Bytes[DataPartsAt];
     read.RecoveryParts = Bytes[RecoveryPartsAt];
@@ -94,7 +94,7 @@ bool TRecoveryHeader::Consistent() const {
     const std::int64_t shortestLast = DataParts == 1 ? 0 : 1;
     return DataParts >= 1 && RecoveryParts >= 1 && RecoveryParts <= MaxRecoveryParts &&
            DataParts + RecoveryParts <= MaxPositions && Index >= 0 && Index < RecoveryParts &&
-           SplitSize >= 1 && SplitSize <= TFileSplitter::MaxSplitSize &&
+           SplitSize >= 1 && SplitSize <= TPartSetFormat::MaxSplitSize &&
            LastLength >= shortestLast && LastLength <= SplitSize;
 }
 

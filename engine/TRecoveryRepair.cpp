@@ -6,29 +6,16 @@
 #include "ENoRecoveryPart.h"
 #include "LocalizedErrors.h"
 #include "OutcomeTexts.h"
-#include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TRecoveryCode.h"
 #include "TRecoveryStripes.h"
+#include "format/TPartSetFormat.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TReplacementFile.h"
 
 namespace quarzel {
-
-namespace {
-
-// The count byte at the start of part 000; nothing for an empty file.
-std::optional<int> CountByte(const std::string& FirstPart) {
-    TFileStream part(FirstPart, fmOpenRead);
-    unsigned char count = 0;
-    const std::size_t read = part.Read(&count, 1);
-    part.Close();
-    return read == 1 ? std::optional<int>(count) : std::nullopt;
-}
-
-}  // namespace
 
 TRecoveryRepair::TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language)
     : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FLanguage(Language) {}
@@ -129,7 +116,7 @@ void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
 TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
     TFoundHeaders found(TRecoveryHeader::MaxRecoveryParts);
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        const std::string path = RecoveryPartName(FDir, FBaseName, index);
+        const std::string path = TPartSetFormat::RecoveryPartName(FDir, FBaseName, index);
         const auto entry = FindEntry(path);
         if (!entry || entry->IsDirectory) {
             continue;
@@ -205,15 +192,16 @@ std::vector<TRecoveryHeader> TRecoveryRepair::VotedShapes(const TFoundHeaders& F
 }
 
 std::optional<TRecoveryHeader> TRecoveryRepair::DataPartsShape(int RecoveryParts) const {
-    const std::string first = DataPartName(FDir, FBaseName, 0);
+    const std::string first = TPartSetFormat::DataPartName(FDir, FBaseName, 0);
     const auto firstEntry = FindEntry(first);
     // A named pipe or a device is no part to read the count byte from.
     if (!firstEntry || firstEntry->IsDirectory || firstEntry->Size < 2) {
         return std::nullopt;
     }
-    const int count = CountByte(first).value_or(0);
+    const int count = TPartSetFormat::ReadCountByte(first).value_or(0);
     const auto lastEntry =
-        count < 2 ? std::nullopt : FindEntry(DataPartName(FDir, FBaseName, count - 1));
+        count < 2 ? std::nullopt
+                  : FindEntry(TPartSetFormat::DataPartName(FDir, FBaseName, count - 1));
     if (!lastEntry || lastEntry->IsDirectory) {
         return std::nullopt;
     }
@@ -230,7 +218,8 @@ std::optional<TRecoveryHeader> TRecoveryRepair::DataPartsShape(int RecoveryParts
 int TRecoveryRepair::ManifestDataParts() const {
     const int most = TRecoveryHeader::MaxPositions - FManifest->RecoveryParts(FBaseName);
     int count = 0;
-    while (count < most && FManifest->Find(ExtractFileName(DataPartName(FDir, FBaseName, count)))) {
+    while (count < most &&
+           FManifest->Find(ExtractFileName(TPartSetFormat::DataPartName(FDir, FBaseName, count)))) {
         ++count;
     }
     return count;
@@ -239,10 +228,10 @@ int TRecoveryRepair::ManifestDataParts() const {
 std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) const {
     std::vector<std::string> names;
     for (int no = 0; no < TRecoveryHeader::MaxPositions; ++no) {
-        names.push_back(ExtractFileName(DataPartName(FDir, FBaseName, no)));
+        names.push_back(ExtractFileName(TPartSetFormat::DataPartName(FDir, FBaseName, no)));
     }
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        names.push_back(RecoveryPartFileName(FBaseName, index));
+        names.push_back(TPartSetFormat::RecoveryPartFileName(FBaseName, index));
     }
     std::vector<std::string> hashed;
     std::vector<std::string> paths;
@@ -270,7 +259,7 @@ void TRecoveryRepair::ExamineDataPart(int No) {
         AddLost(No, "");
     } else if (FindEntry(path)->Size != PartFileSize(No)) {
         AddLost(No, Tr("Die Länge stimmt nicht.", "The length is wrong."));
-    } else if (No == 0 && CountByte(path) != FSet.DataParts) {
+    } else if (No == 0 && TPartSetFormat::ReadCountByte(path) != FSet.DataParts) {
         AddLost(No, Tr("Die Anzahl der Teile stimmt nicht.", "The number of parts is wrong."));
     }
 }
@@ -299,8 +288,9 @@ void TRecoveryRepair::MarkDamaged(int Position, const std::string& Reason) {
 }
 
 std::string TRecoveryRepair::PartPath(int Position) const {
-    return Position < FSet.DataParts ? DataPartName(FDir, FBaseName, Position)
-                                     : RecoveryPartName(FDir, FBaseName, Position - FSet.DataParts);
+    return Position < FSet.DataParts
+               ? TPartSetFormat::DataPartName(FDir, FBaseName, Position)
+               : TPartSetFormat::RecoveryPartName(FDir, FBaseName, Position - FSet.DataParts);
 }
 
 bool TRecoveryRepair::CanRebuild() const {
@@ -429,7 +419,7 @@ bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::ui
 
 bool TRecoveryRepair::Present() const {
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        if (FileExists(RecoveryPartName(FDir, FBaseName, index))) {
+        if (FileExists(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index))) {
             return true;
         }
     }
@@ -480,15 +470,14 @@ const char* TRecoveryRepair::FaultText(TRecoveryHeaderFault Fault) const {
 }
 
 std::int64_t TRecoveryRepair::PartFileSize(int Position) const {
-    const int last = FSet.DataParts - 1;
-    // The count byte in front of part 000, the checksum byte behind the last part.
-    const std::int64_t framing = (Position == 0 ? 1 : 0) + (Position == last ? 1 : 0);
-    return Position < FSet.DataParts ? FSet.DataLength(Position) + framing : FSet.FileSize();
+    return Position < FSet.DataParts
+               ? FSet.DataLength(Position) + TPartSetFormat::Framing(Position, FSet.DataParts)
+               : FSet.FileSize();
 }
 
 std::int64_t TRecoveryRepair::ColumnStart(int Position) const {
     if (Position < FSet.DataParts) {
-        return Position == 0 ? 1 : 0;
+        return TPartSetFormat::DataStart(Position);
     }
     return static_cast<std::int64_t>(TRecoveryHeader::Size);
 }

@@ -1,9 +1,9 @@
 #include "TRecoveryWriter.h"
 
 #include "LocalizedErrors.h"
-#include "PartNames.h"
 #include "RaiseEvent.h"
 #include "TRecoveryCode.h"
+#include "format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
 
 namespace quarzel {
@@ -29,7 +29,7 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
         FFiles.clear();
         FTargets.clear();
         for (const int index : Indices) {
-            const std::string name = RecoveryPartName(Dir, BaseName, index);
+            const std::string name = TPartSetFormat::RecoveryPartName(Dir, BaseName, index);
             if (FileExists(name) && RaiseEvent(OnFileExists, name)) {
                 return false;
             }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileSplitter.h"
+#include "engine/SplitEvents.h"
 #include "engine/TRecoveryHeader.h"
 #include "engine/TRecoveryStripes.h"
 #include "platform/TReplacementFile.h"

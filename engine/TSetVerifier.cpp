@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "engine/FileSplitter.h"
 #include "engine/LocalizedErrors.h"
 #include "engine/OutcomeTexts.h"
 #include "engine/StreamErrorText.h"
 #include "engine/TManifest.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
@@ -23,7 +23,7 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(BaseName, std::nullopt);
     FRecoveryParts = manifest.RecoveryParts(BaseName);
-    const std::string first = BaseName + "." + TFileSplitter::GetNumString(0);
+    const std::string first = TPartSetFormat::DataPartFileName(BaseName, 0);
     // Part 000 tells how many lines the set needs; without its line none are known.
     manifest.Expect(first);
     std::optional<int> count;

@@ -396,7 +396,7 @@ void TForm1::SplitterBlockProgress(int, int percent, bool& Abort) {
 
 void TForm1::SplitterFileProgress(int no, int percent, bool& Abort) {
     FilePB->setValue(percent);
-    FileL->setText(FileNameToText(Splitter.BaseName() + "." + TFileSplitter::GetNumString(no)));
+    FileL->setText(FileNameToText(TPartSetFormat::DataPartFileName(Splitter.BaseName(), no)));
     AfterProgress(Abort);
 }
 

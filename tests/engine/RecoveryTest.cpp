@@ -5,11 +5,11 @@
 
 #include "SplitterFixture.h"
 #include "engine/EPartMissing.h"
-#include "engine/PartNames.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
 #include "engine/TRecoveryStripes.h"
 #include "engine/TRecoveryWriter.h"
+#include "engine/format/TPartSetFormat.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
 #include "support/TSyncRecorder.h"
@@ -39,9 +39,9 @@ class TRecovery : public TSplitterTest {
         return writer.Write(DestDir, BaseName, indices, Splitter.CheckSum());
     }
     std::string Path(int Position) const {
-        return Position < Shape.DataParts
-                   ? Part(Position)
-                   : RecoveryPartName(DestDir, BaseName, Position - Shape.DataParts);
+        return Position < Shape.DataParts ? Part(Position)
+                                          : TPartSetFormat::RecoveryPartName(
+                                                DestDir, BaseName, Position - Shape.DataParts);
     }
     std::vector<TBytes> Files() const {
         std::vector<TBytes> files;
@@ -57,7 +57,7 @@ class TRecovery : public TSplitterTest {
     }
     // Recovery part Index made to speak for another set: Other's header, sealed with its CRC.
     void Reshape(int Index, TRecoveryHeader Other) {
-        const std::string path = RecoveryPartName(DestDir, BaseName, Index);
+        const std::string path = TPartSetFormat::RecoveryPartName(DestDir, BaseName, Index);
         Other.Index = Index;
         const auto header = Other.Encode();
         TBytes bytes = ReadFile(path);
@@ -240,16 +240,16 @@ TEST_F(TRecovery, ASplitRemovesTheRecoveryPartsOfAnEarlierSet) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.RecoveryParts) + " recovery parts");
         for (const int index : {0, 1, 2, 4, 98}) {
-            WriteFile(RecoveryPartName(DestDir, BaseName, index), Pattern(40));
+            WriteFile(TPartSetFormat::RecoveryPartName(DestDir, BaseName, index), Pattern(40));
         }
-        std::filesystem::create_directories(RecoveryPartName(DestDir, BaseName, 3));
+        std::filesystem::create_directories(TPartSetFormat::RecoveryPartName(DestDir, BaseName, 3));
         UseSource(Pattern(5000), 2000);
         Splitter.SetRecoveryParts(c.RecoveryParts);
         ASSERT_TRUE(Splitter.Split());
         TStrings kept;
         for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-            if (Exists(RecoveryPartName(DestDir, BaseName, index))) {
-                kept.push_back(RecoveryPartFileName(BaseName, index));
+            if (Exists(TPartSetFormat::RecoveryPartName(DestDir, BaseName, index))) {
+                kept.push_back(TPartSetFormat::RecoveryPartFileName(BaseName, index));
             }
         }
         EXPECT_EQ(kept, c.Kept);

@@ -29,8 +29,8 @@
 #include "TFolderSnapshot.h"
 #include "TSetCopy.h"
 #include "engine/OutcomeTexts.h"
-#include "engine/PartNames.h"
 #include "engine/TManifest.h"
+#include "engine/format/TPartSetFormat.h"
 #include "support/Shell.h"
 
 namespace quarzel::test {
@@ -194,7 +194,7 @@ std::optional<std::vector<std::string>> MakeSet(const TPlan& Plan, const TBytes&
         paths.push_back(PartPath(Parts, BaseName, no));
     }
     for (int index = 0; index < Plan.RecoveryParts; ++index) {
-        paths.push_back(RecoveryPartName(Parts, BaseName, index));
+        paths.push_back(TPartSetFormat::RecoveryPartName(Parts, BaseName, index));
     }
     const std::string manifest = Parts + "/" + TManifest::FileName(BaseName);
     if (Plan.Manifest && !Exists(manifest) &&
