@@ -7,8 +7,8 @@
 
 namespace quarzel::cli {
 
-// quarzel-cli repair: checks a part set against its manifest and rebuilds every missing or
-// damaged part, recovery parts included, in place from the others.
+// quarzel-cli repair: runs the engine's repair of a part set and tells what it did, on
+// standard output and as the exit status.
 class TRepairCommand {
   public:
     // Original: the path of the original file (or of its part 000).

@@ -1,0 +1,62 @@
+#include "TSetRepair.h"
+
+#include <cerrno>
+
+#include "engine/ENoRecoveryPart.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/StreamErrors.h"
+
+namespace quarzel {
+
+TSetRepair::TSetRepair(std::string Dir, std::string BaseName, TSplitLanguage Language)
+    : FDir(std::move(Dir)),
+      FBaseName(std::move(BaseName)),
+      FLanguage(Language),
+      FRepair(FDir, FBaseName, Language) {}
+
+TManifest TSetRepair::LoadManifest() const {
+    const std::string path = JoinPath(FDir, TManifest::FileName(FBaseName));
+    // A name that exists in any form is read, so that what is wrong with it is told.
+    if (!NameExists(path)) {
+        throw Exception(
+            Tr(FLanguage, "Die Prüfsummendatei fehlt: \n", "The checksum file is missing: \n") +
+            path + "\n" + SysErrorMessage(ENOENT));
+    }
+    return TManifest::Load(path, FLanguage);
+}
+
+void TSetRepair::Examine() {
+    FManifest = LoadManifest();
+    FManifest->CheckParts(FBaseName, std::nullopt);
+    if (FManifest->RecoveryParts(FBaseName) == 0) {
+        throw ENoRecoveryPart(Tr(FLanguage, "Der Teilesatz hat keine Wiederherstellungsteile: \n",
+                                 "The part set has no recovery parts: \n") +
+                              JoinPath(FDir, FBaseName));
+    }
+    FRepair.Examine(*FManifest);
+}
+
+bool TSetRepair::Rebuild() {
+    FRepair.OnProgress = OnProgress;
+    FRepair.OnRebuilt = OnRebuilt;
+    return FRepair.Rebuild();
+}
+
+TSetRepair::TOutlook TSetRepair::Outlook(const std::vector<std::string>& Whole) {
+    FManifest = LoadManifest();
+    if (FManifest->RecoveryParts(FBaseName) == 0) {
+        return {};
+    }
+    try {
+        FRepair.Examine(*FManifest, Whole);
+    } catch (const ENoRecoveryPart&) {
+        return {TOutlook::NoUsableRecoveryPart, 0, {}};
+    }
+    if (!FRepair.CanRebuild()) {
+        return {TOutlook::TooMuchLost, FRepair.Set().RecoveryParts, FRepair.TooMuchLostText()};
+    }
+    return {TOutlook::Rebuildable, FRepair.Set().RecoveryParts, {}};
+}
+
+}  // namespace quarzel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/SplitEvents.h"
+#include "engine/SplitLanguage.h"
+#include "engine/TManifest.h"
+#include "engine/TRecoveryRepair.h"
+
+namespace quarzel {
+
+// A part set checked against its manifest, and every missing or damaged file of it, recovery
+// parts included, rebuilt in place from the others.
+class TSetRepair {
+  public:
+    // What repair could do for a set that is not whole, as verify tells it.
+    struct TOutlook {
+        enum TKind { NoRecoveryParts, NoUsableRecoveryPart, Rebuildable, TooMuchLost };
+        TKind Kind = NoRecoveryParts;
+        int RecoveryParts = 0;
+        // Where too much is lost: by how much.
+        std::string Text;
+    };
+
+    TSetRepair(std::string Dir, std::string BaseName, TSplitLanguage Language);
+
+    // Reads the manifest and examines every file of the set against it. Raises Exception
+    // where there is no manifest, with the system's reason, or where it cannot be read or
+    // does not fit the set; ENoRecoveryPart where the set has no recovery part to rebuild from.
+    void Examine();
+    bool CanRebuild() const { return FRepair.CanRebuild(); }
+    // How much is lost against what the recovery parts can rebuild.
+    std::string TooMuchLostText() const { return FRepair.TooMuchLostText(); }
+    // Rebuilds every lost file; false when OnProgress stopped it, and then nothing is replaced.
+    bool Rebuild();
+
+    // From the same examination as Examine, where Whole names the files that match their lines
+    // already: nothing is hashed again.
+    TOutlook Outlook(const std::vector<std::string>& Whole);
+
+    TSplitPercentEvent OnProgress;
+    TSplitRebuiltEvent OnRebuilt;
+
+  private:
+    TManifest LoadManifest() const;
+
+    std::string FDir;
+    std::string FBaseName;
+    TSplitLanguage FLanguage;
+    // The examination refers to the manifest: both live as long as the job.
+    std::optional<TManifest> FManifest;
+    TRecoveryRepair FRepair;
+};
+
+}  // namespace quarzel
