@@ -2,10 +2,12 @@
 
 #include "platform/Exception.h"
 #include "platform/TComponent.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 
 namespace quarzel {
 namespace {
+
+using test::TScriptedApplication;
 
 TEST(TScriptedApplication, RecordsBoxesAndAnswersInOrder) {
     TScriptedApplication app;

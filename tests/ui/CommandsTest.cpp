@@ -10,10 +10,11 @@
 
 #include "UiSupport.h"
 #include "platform/StreamErrors.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::TScriptedApplication;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 

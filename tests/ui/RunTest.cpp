@@ -14,12 +14,13 @@
 #include "UiSupport.h"
 #include "engine/TRecoveryWriter.h"
 #include "platform/FileSystem.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "ui/FileNames.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::TScriptedApplication;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 
