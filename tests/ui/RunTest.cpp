@@ -275,7 +275,7 @@ void RunTest::invalidSizeStopsBeforeTheEngine() {
     Form->SplitSizeE->setText(size);
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
-    const TBoxes expected = {{text.toStdString(), caption.toStdString(), 48}};
+    const TBoxes expected = {{text.toStdString(), caption.toStdString(), MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(Form->FileL->text(), label);
     QCOMPARE(Form->SplitSizeE->text(), size);
@@ -309,7 +309,7 @@ void RunTest::stopReachesTheEngineAtItsNextEvent() {
     QueueClick(Form->StopBitBtn);
     Form->ActionBitBtnClick();
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {SplitBreakDE, "Fehler", 48}};
+                             {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     // The click came while the event at 33 % ran; the engine stopped at 66 %.
     QCOMPARE(ReadAll(Part(0)).size(), 1 + 2 * 4096);
@@ -335,15 +335,18 @@ void RunTest::closeDuringARun() {
     } cases[] = {
         {"de_DE.UTF-8",
          IDNO,
-         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24}}},
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch",
+           MB_YESNO | MB_ICONQUESTION}}},
         {"de_DE.UTF-8",
          IDYES,
-         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24},
-          {SplitBreakDE, "Fehler", 48}}},
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch",
+           MB_YESNO | MB_ICONQUESTION},
+          {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}}},
         {"en_US.UTF-8",
          IDYES,
-         {{"Abort the running process and quit the program?", "Abort", 0x24},
-          {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}}},
+         {{"Abort the running process and quit the program?", "Abort", MB_YESNO | MB_ICONQUESTION},
+          {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error",
+           MB_OK | MB_ICONWARNING}}},
     };
     for (const auto& c : cases) {
         QDir parts(Dir->filePath("parts"));
@@ -409,7 +412,7 @@ void RunTest::returnDuringARunPressesStop() {
     App->Answer(IDOK);
     QTest::keyClick(Form->ActionBitBtn, Qt::Key_Return);
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {SplitBreakDE, "Fehler", 48}};
+                             {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(QApplication::focusWidget(), Form->ActionBitBtn);
 }
@@ -448,7 +451,7 @@ void RunTest::stopDuringTheChecksumPassIsAUserBreak() {
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {RestoreBreakDE, "Fehler", 48}};
+                             {RestoreBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Fehler!"));
 }
@@ -465,9 +468,9 @@ void RunTest::cancelledDiskRequestIsAUserBreak() {
     App->Answer(IDCANCEL);
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
-    const TBoxes expected = {
-        {"Insert first disk:\n" + Part(0).toStdString(), "Info", MB_OKCANCEL},
-        {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}};
+    const TBoxes expected = {{"Insert first disk:\n" + Part(0).toStdString(), "Info", MB_OKCANCEL},
+                             {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.",
+                              "Error", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QVERIFY(!Form->StopRequested());
     QVERIFY(!QFile::exists(Part(0)));
