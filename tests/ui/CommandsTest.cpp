@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +14,7 @@
 using namespace quarzel;
 using quarzel::test::MakeForm;
 using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 
@@ -23,12 +23,6 @@ Q_DECLARE_METATYPE(std::function<void(quarzel::TForm1&, bool&)>)
 namespace {
 
 using THandlerCall = std::function<void(TForm1&, bool&)>;
-
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
-}
 
 const char* const German = "de_DE.UTF-8";
 const char* const English = "en_US.UTF-8";

@@ -20,7 +20,9 @@
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::ReadAll;
 using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 
@@ -34,12 +36,6 @@ QByteArray Pattern(int Size) {
     return bytes;
 }
 
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
-}
-
 // The controls of the window that take input now.
 QList<QWidget*> EnabledControls(const TForm1& Form) {
     QList<QWidget*> enabled;
@@ -50,11 +46,6 @@ QList<QWidget*> EnabledControls(const TForm1& Form) {
         }
     }
     return enabled;
-}
-
-QByteArray ReadAll(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 const std::string SplitBreakDE =

@@ -11,22 +11,9 @@
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::ReadAll;
 using quarzel::test::TScriptedApplication;
-
-namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& Path, const QByteArray& Text) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Text), Text.size());
-}
-
-}  // namespace
+using quarzel::test::WriteAll;
 
 class SettingsTest : public QObject {
     Q_OBJECT
