@@ -11,6 +11,7 @@
 #include "engine/TRecoveryWriter.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
+#include "support/ErrorOf.h"
 #include "support/TSyncRecorder.h"
 
 namespace quarzel::test {
@@ -190,12 +191,7 @@ TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
         repair.Examine();
         repair.MarkDamaged(3, "SHA-256 does not match.");
         EXPECT_FALSE(repair.CanRebuild());
-        try {
-            repair.Rebuild();
-            ADD_FAILURE() << "three lost parts were rebuilt";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.Text);
-        }
+        EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }), c.Text);
     }
     EXPECT_FALSE(Exists(Path(0)));
     EXPECT_EQ(FileCount(), 3u);
@@ -210,14 +206,9 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     std::filesystem::remove(Path(0));
     TRecoveryRepair repair = Repair();
     repair.Examine();
-    try {
-        repair.Rebuild();
-        ADD_FAILURE() << "rebuilt from recovery parts of other data";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(),
-                     "The rebuilt data do not give the part set's checksum; nothing was "
-                     "replaced.");
-    }
+    EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }),
+              "The rebuilt data do not give the part set's checksum; nothing was "
+              "replaced.");
     EXPECT_FALSE(Exists(Path(0)));
     EXPECT_EQ(FileCount(), 4u);
 }
@@ -240,12 +231,7 @@ TEST_F(TRecovery, AFolderInPlaceOfAPartIsNotReplaced) {
         TRecoveryRepair repair = Repair(c.Language);
         repair.Examine();
         ASSERT_EQ(repair.Lost().size(), 2u);
-        try {
-            repair.Rebuild();
-            ADD_FAILURE() << "a folder was replaced";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.Text);
-        }
+        EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }), c.Text);
     }
     EXPECT_FALSE(Exists(Path(0))) << "the part before the folder stays missing";
     EXPECT_EQ(ReadFile(Path(2) + "/kept"), Pattern(10));
@@ -290,13 +276,8 @@ TEST_F(TRecovery, WithoutAShapeTheManifestCountsWhatIsLost) {
 TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
     MakeSet(Pattern(5000), 2000, 1);
     Damage(3, 0);
-    try {
-        Repair(lanDE).Examine();
-        ADD_FAILURE() << "examined without a recovery part";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Kein brauchbarer Wiederherstellungsteil für: \n" + DestDir + "/data.bin");
-    }
+    EXPECT_EQ(ErrorOf([&] { Repair(lanDE).Examine(); }),
+              "Kein brauchbarer Wiederherstellungsteil für: \n" + DestDir + "/data.bin");
 }
 
 TEST_F(TRecovery, AStopReplacesNothing) {
@@ -372,14 +353,9 @@ TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
             EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
             EXPECT_EQ(rebuilt, expected);
         } else {
-            try {
-                Splitter.Unsplit();
-                ADD_FAILURE() << "restored with three parts lost";
-            } catch (const Exception& e) {
-                EXPECT_STREQ(e.what(),
-                             "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding "
-                             "them would need 3 recovery parts, the set has 2.");
-            }
+            EXPECT_EQ(ErrorOf([&] { Splitter.Unsplit(); }),
+                      "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding "
+                      "them would need 3 recovery parts, the set has 2.");
         }
         EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
             << "asked once for each, then rebuilt";
@@ -447,13 +423,8 @@ TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteFile(SourceDir + "/data.bin", c.Now);
-        try {
-            WriteRecoveryParts();
-            ADD_FAILURE() << "recovery parts from a changed source";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "The source file has changed: \n" + SourceDir + "/data.bin");
-        }
+        EXPECT_EQ(ErrorOf([&] { WriteRecoveryParts(); }),
+                  "The source file has changed: \n" + SourceDir + "/data.bin");
         EXPECT_EQ(FileCount(), 3u);
     }
 }
