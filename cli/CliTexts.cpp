@@ -1,5 +1,6 @@
 #include "CliTexts.h"
 
+#include "QuarzelVersion.h"
 #include "cli/ErrorLines.h"
 
 namespace quarzel::cli {

@@ -366,7 +366,7 @@ void TFileSplitter::SetStreamCount(int Parts) {
         TFileStream again(name, held ? fmShareDenyNone : fmOpenRead);
         FMover.Begin(again, nullptr, nullptr);
         TakeBytes(again, again.Size());
-        FMover.Flush();
+        FMover.WriteGathered();
         again.Close();
         FDigests.front() = FMover.Digest();
     }
@@ -856,10 +856,10 @@ bool TFileSplitter::CopyBlocks(THandleStream& In, THandleStream* Out, std::int64
     try {
         copied = TakeBlocks(In, Length, OnRise);
     } catch (...) {
-        FMover.Flush();
+        FMover.WriteGathered();
         throw;
     }
-    FMover.Flush();
+    FMover.WriteGathered();
     return copied;
 }
 

@@ -34,7 +34,7 @@ std::int64_t TDataMover::Take(std::int64_t Count) {
     while (taken < Count) {
         const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(Count - taken, size));
         if (FFilled + piece > size) {
-            Flush();
+            WriteGathered();
         }
         if (FFilled == 0) {
             // While hashing, the data go through the hash's ring, so that the hash reads one
@@ -54,7 +54,7 @@ std::int64_t TDataMover::Take(std::int64_t Count) {
     return taken;
 }
 
-void TDataMover::Flush() {
+void TDataMover::WriteGathered() {
     const std::size_t count = FFilled;
     // A write that failed is not tried again on the way out.
     FFilled = 0;
@@ -73,7 +73,7 @@ std::int64_t TDataMover::Move(THandleStream& In, THandleStream* Out, std::int64_
                               std::uint8_t* CheckSum) {
     Begin(In, Out, CheckSum);
     const std::int64_t moved = Take(Length);
-    Flush();
+    WriteGathered();
     return moved;
 }
 

@@ -35,8 +35,8 @@ class TDataMover {
     // fewer only where In ended. Up to a buffer of what was taken may wait to be written.
     std::int64_t Take(std::int64_t Count);
     // Writes what was taken and not yet written; a move ends with it.
-    void Flush();
-    // A whole move: Begin, Take of Length and Flush. Returns how many bytes came.
+    void WriteGathered();
+    // A whole move: Begin, Take of Length and WriteGathered. Returns how many bytes came.
     std::int64_t Move(THandleStream& In, THandleStream* Out, std::int64_t Length,
                       std::uint8_t* CheckSum);
     // Hashing of what Move moves, one digest per file, until StopHashing.

@@ -8,8 +8,8 @@ using TLockCall = int (*)(int Handle, int Operation);
 void SetLockCall(TLockCall Call);
 
 // Locks an open file against every other run that locks it: 0, or the errno of the refusal
-// (EWOULDBLOCK when another run holds it). A reader asks for the exclusive lock, which keeps
-// the design's "without sharing", and falls back to the shared lock where the file system
+// (EWOULDBLOCK when another run holds it). A reader asks for the exclusive lock, since it
+// opens its files without sharing, and falls back to the shared lock where the file system
 // grants no exclusive lock on a read-only handle (NFS maps flock to byte-range locks), and
 // to none where it has no locks at all; a writer always locks exclusively, so it never meets
 // a reader of either kind.

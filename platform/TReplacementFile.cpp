@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string_view>
@@ -137,6 +139,19 @@ void RemoveLeftovers(const std::string& Stem) {
     }
 }
 
+// From /proc, since umask(2) would change it for every thread while it asks. Where it cannot
+// be read, a new file stays its owner's alone.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+        }
+    }
+    return 0077;
+}
+
 std::string HandlePath(int Handle) {
     return "/proc/self/fd/" + std::to_string(Handle);
 }
@@ -216,12 +231,11 @@ bool TReplacementFile::CreateUnnamed() {
 void TReplacementFile::CreateNamed() {
     const std::string stem = HiddenStem(FTarget, FNameLimit, InProgress);
     for (int attempt = 1;; ++attempt) {
-        FFileName = stem + RandomPart() + std::string(InProgress);
-        const int handle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Its random part is of Letters too, and it tries another name where one is taken.
+        FFileName = stem + std::string(RandomLength, 'X') + std::string(InProgress);
+        const int handle =
+            ::mkostemps(FFileName.data(), static_cast<int>(InProgress.size()), O_CLOEXEC);
         if (handle < 0) {
-            if (errno == EEXIST && attempt < NameAttempts) {
-                continue;
-            }
             throw EFCreateError(FFileName, errno);
         }
         try {
@@ -262,8 +276,24 @@ void TReplacementFile::TakeHandle(int Handle) {
 
 void TReplacementFile::CopyPermissions() {
     struct stat existing {};
-    if (::stat(FTarget.c_str(), &existing) == 0 &&
-        ::fchmod(FStream->Handle(), existing.st_mode & 07777) != 0) {
+    mode_t mode = 0;
+    if (::stat(FTarget.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else if (FNamed) {
+        // mkostemps makes its file for the owner alone; it gets what a new file gets, unless
+        // the file system shows a mode of its own (FAT), which it would refuse to change.
+        struct stat made {};
+        if (::fstat(FStream->Handle(), &made) != 0) {
+            throw EFCreateError(FFileName, errno);
+        }
+        if ((made.st_mode & 07777) != (S_IRUSR | S_IWUSR)) {
+            return;
+        }
+        mode = 0666 & ~ProcessUmask();
+    } else {
+        return;
+    }
+    if (::fchmod(FStream->Handle(), mode) != 0) {
         throw EFCreateError(FFileName, errno);
     }
 }

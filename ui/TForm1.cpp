@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 
+#include "QuarzelVersion.h"
 #include "engine/OutcomeTexts.h"
 #include "engine/SplitLanguage.h"
 #include "engine/StreamErrorText.h"

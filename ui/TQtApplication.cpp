@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "QuarzelVersion.h"
+
 namespace quarzel {
 
 namespace {

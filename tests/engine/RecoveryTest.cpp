@@ -12,6 +12,7 @@
 #include "engine/format/TPartSetFormat.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
+#include "support/ErrorOf.h"
 #include "support/TSyncRecorder.h"
 
 namespace quarzel::test {
@@ -292,12 +293,7 @@ TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
         repair.Examine();
         repair.MarkDamaged(3, "SHA-256 does not match.");
         EXPECT_FALSE(repair.CanRebuild());
-        try {
-            repair.Rebuild();
-            ADD_FAILURE() << "three lost parts were rebuilt";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.Text);
-        }
+        EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }), c.Text);
     }
     EXPECT_FALSE(Exists(Path(0)));
     EXPECT_EQ(FileCount(), 3u);
@@ -314,14 +310,9 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     std::filesystem::remove(Path(0));
     TRecoveryRepair repair = Repair();
     repair.Examine();
-    try {
-        repair.Rebuild();
-        ADD_FAILURE() << "rebuilt from recovery parts of other data";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(),
-                     "The rebuilt data do not give the part set's checksum; nothing was "
-                     "replaced.");
-    }
+    EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }),
+              "The rebuilt data do not give the part set's checksum; nothing was "
+              "replaced.");
     EXPECT_FALSE(Exists(Path(0)));
     EXPECT_EQ(FileCount(), 4u);
 }
@@ -344,12 +335,7 @@ TEST_F(TRecovery, AFolderInPlaceOfAPartIsNotReplaced) {
         TRecoveryRepair repair = Repair(c.Language);
         repair.Examine();
         ASSERT_EQ(repair.Lost().size(), 2u);
-        try {
-            repair.Rebuild();
-            ADD_FAILURE() << "a folder was replaced";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.Text);
-        }
+        EXPECT_EQ(ErrorOf([&] { repair.Rebuild(); }), c.Text);
     }
     EXPECT_FALSE(Exists(Path(0))) << "the part before the folder stays missing";
     EXPECT_EQ(ReadFile(Path(2) + "/kept"), Pattern(10));
@@ -394,13 +380,8 @@ TEST_F(TRecovery, WithoutAShapeTheManifestCountsWhatIsLost) {
 TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
     MakeSet(Pattern(5000), 2000, 1);
     Damage(3, 0);
-    try {
-        Repair(lanDE).Examine();
-        ADD_FAILURE() << "examined without a recovery part";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Kein brauchbarer Wiederherstellungsteil für: \n" + DestDir + "/data.bin");
-    }
+    EXPECT_EQ(ErrorOf([&] { Repair(lanDE).Examine(); }),
+              "Kein brauchbarer Wiederherstellungsteil für: \n" + DestDir + "/data.bin");
 }
 
 TEST_F(TRecovery, AStopReplacesNothing) {
@@ -550,13 +531,8 @@ TEST_F(TRecovery, TheWriterRefusesASourceThatChangedSinceTheSplit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteFile(SourceDir + "/data.bin", c.Now);
-        try {
-            WriteRecoveryParts();
-            ADD_FAILURE() << "recovery parts from a changed source";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "The source file has changed: \n" + SourceDir + "/data.bin");
-        }
+        EXPECT_EQ(ErrorOf([&] { WriteRecoveryParts(); }),
+                  "The source file has changed: \n" + SourceDir + "/data.bin");
         EXPECT_EQ(FileCount(), 3u);
     }
 }

@@ -3,20 +3,12 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
 
 using TSplitChecks = TSplitterTest;
-
-std::string SplitError(TFileSplitter& Splitter) {
-    try {
-        Splitter.Split();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 // Each case breaks one input more than the one before, so the first failing check shows
 // the order of the checks.
@@ -47,7 +39,8 @@ TEST_F(TSplitChecks, InputErrorsInOrderAndInBothLanguages) {
                 cases[i].Break(Splitter);
             }
             const auto& c = cases[broken];
-            EXPECT_EQ(SplitError(Splitter), language == lanDE ? c.German : c.English);
+            EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }),
+                      language == lanDE ? c.German : c.English);
             EXPECT_FALSE(Splitter.Aborted());
             EXPECT_TRUE(std::filesystem::is_empty(DestDir));
         }
@@ -58,15 +51,16 @@ TEST_F(TSplitChecks, TooManyPartsComesBeforeEveryOtherCheck) {
     UseSource(Pattern(256), 1);
     Splitter.SetDestDir("/no/such/dir");
     std::filesystem::remove_all(SourceDir);
-    EXPECT_EQ(SplitError(Splitter), "Zu viele Dateien: 256 (max. 255).");
+    EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }), "Zu viele Dateien: 256 (max. 255).");
     Splitter.SetLanguage(lanEN);
-    EXPECT_EQ(SplitError(Splitter), "Too many files: 256 (max. 255).");
+    EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }), "Too many files: 256 (max. 255).");
 }
 
 TEST_F(TSplitChecks, BareSourceNameFailsTheSourceDirectoryCheck) {
     UseSource(Pattern(10), 100);
     Splitter.SetSourceFile("data.bin");
-    EXPECT_EQ(SplitError(Splitter), "Das Quellverzeichnis existiert nicht: \n");
+    EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }),
+              "Das Quellverzeichnis existiert nicht: \n");
 }
 
 TEST_F(TSplitChecks, SourceChangedSinceCountingIsRefusedBeforeAnyFileIsTouched) {
@@ -76,7 +70,7 @@ TEST_F(TSplitChecks, SourceChangedSinceCountingIsRefusedBeforeAnyFileIsTouched) 
             UseSource(Pattern(3000), 1000);
             Splitter.SetLanguage(language);
             WriteFile(source, Pattern(newSize));
-            EXPECT_EQ(SplitError(Splitter),
+            EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }),
                       (language == lanDE ? "Die Quelldatei hat sich geändert: \n"
                                          : "The source file has changed: \n") +
                           source)
@@ -106,7 +100,7 @@ TEST_F(TSplitChecks, SplitAfterUnsplitOnTheSameSplitter) {
         ASSERT_TRUE(splitter.Unsplit());
         splitter.SetDestDir(DestDir);
         if (splitSize == 0) {
-            EXPECT_EQ(SplitError(splitter), "Unbekannter Fehler.");
+            EXPECT_EQ(ErrorOf([&] { return splitter.Split(); }), "Unbekannter Fehler.");
             continue;
         }
         ASSERT_TRUE(splitter.Split());

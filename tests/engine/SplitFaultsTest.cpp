@@ -4,6 +4,7 @@
 
 #include "SplitterFixture.h"
 #include "platform/StreamErrors.h"
+#include "support/ErrorOf.h"
 #include "support/TTmpfs.h"
 
 namespace quarzel::test {
@@ -20,13 +21,9 @@ TEST_F(TSplitFaults, SourceShrinkingDuringTheRunIsAReadError) {
         }
     };
     Log.Attach(Splitter);
-    try {
-        Splitter.Split();
-        FAIL() << "a short source passed";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Die Datei konnte nicht gelesen werden: \n" + source +
-                                             "\nDie Datei ist kürzer als erwartet.");
-    }
+    EXPECT_EQ(ErrorOf([&] { Splitter.Split(); }), "Die Datei konnte nicht gelesen werden: \n" +
+                                                      source +
+                                                      "\nDie Datei ist kürzer als erwartet.");
     // What was read before the fault is written, as it would be at a stop.
     EXPECT_EQ(ReadFile(Part(0)).size(), 8193u);
     EXPECT_EQ(ReadFile(Part(1)).size(), 10000u - 8192u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SplitterFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -74,12 +75,7 @@ TEST_F(TSplitFormat, TwoHundredFiftyFivePartsAndNotOneMore) {
 
     UseSource(Pattern(255 * 10 + 1), 10, "g");
     EXPECT_EQ(Splitter.SplitCount(), 256);
-    try {
-        Splitter.Split();
-        FAIL() << "256 parts were not refused";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Zu viele Dateien: 256 (max. 255).");
-    }
+    EXPECT_EQ(ErrorOf([&] { Splitter.Split(); }), "Zu viele Dateien: 256 (max. 255).");
     EXPECT_FALSE(Exists(Part(0)));
 }
 

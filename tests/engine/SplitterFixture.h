@@ -8,7 +8,7 @@
 #include "engine/FileSplitter.h"
 #include "platform/Exception.h"
 #include "platform/TFileStream.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "support/TestFiles.h"
 
 namespace quarzel::test {

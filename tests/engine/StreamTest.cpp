@@ -9,6 +9,7 @@
 #include "engine/EPartDamaged.h"
 #include "platform/Handles.h"
 #include "platform/THandleStream.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -87,12 +88,8 @@ TEST_F(TStream, TheTwoHundredFiftySixthPartIsAnErrorThatKeepsWhatWasWritten) {
             EXPECT_TRUE(SplitStream(handle));
             ExpectPartSet(Pattern(size), 1000);
         } else {
-            try {
-                SplitStream(handle);
-                ADD_FAILURE() << "a 256th part began";
-            } catch (const Exception& error) {
-                EXPECT_EQ(error.Message(), "Too many files: more than 255 (max. 255).");
-            }
+            EXPECT_EQ(ErrorOf([&] { SplitStream(handle); }),
+                      "Too many files: more than 255 (max. 255).");
             Splitter.SetSourceStream(nullptr);
             EXPECT_EQ(ReadFile(Part(0)).at(0), 0)
                 << "the count stays unknown: no restore trusts it";

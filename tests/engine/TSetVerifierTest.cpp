@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quarzel::test {
 namespace {
@@ -66,13 +67,9 @@ TEST_F(TSetVerify, WithoutManifestThereIsNothingToTellAndAWrongOneIsAnError) {
     const std::string manifest = DestDir + "/data.bin.sha256";
     const std::string text = ReadText(manifest);
     WriteText(manifest, text.substr(0, text.rfind('\n', text.size() - 2) + 1));
-    try {
-        TSetVerifier(lanEN).Verify(DestDir, "data.bin");
-        FAIL() << "a manifest short of a part passed";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "The checksum file is invalid: \n" + manifest +
-                                       "\nThere is no line for: data.bin.002");
-    }
+    EXPECT_EQ(
+        ErrorOf([&] { TSetVerifier(lanEN).Verify(DestDir, "data.bin"); }),
+        "The checksum file is invalid: \n" + manifest + "\nThere is no line for: data.bin.002");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "platform/Exception.h"
 #include "platform/TComponent.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 
 namespace quarzel {
 namespace {
+
+using test::TScriptedApplication;
 
 TEST(TScriptedApplication, RecordsBoxesAndAnswersInOrder) {
     TScriptedApplication app;
@@ -14,8 +16,8 @@ TEST(TScriptedApplication, RecordsBoxesAndAnswersInOrder) {
     app.Answer(IDNO);
     EXPECT_EQ(Application->MessageBox("one", "A", MB_OKCANCEL), IDOK);
     EXPECT_EQ(Application->MessageBox("two", "B", MB_YESNO | MB_ICONQUESTION), IDNO);
-    const std::vector<TScriptedApplication::TBox> expected = {{"one", "A", MB_OKCANCEL},
-                                                              {"two", "B", 0x24}};
+    const std::vector<TScriptedApplication::TBox> expected = {
+        {"one", "A", MB_OKCANCEL}, {"two", "B", MB_YESNO | MB_ICONQUESTION}};
     EXPECT_EQ(app.Boxes(), expected);
     EXPECT_TRUE(app.Unexpected().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,20 @@ TEST_P(TReplacementFileTest, TargetStaysUntilCommitAndTheScratchGoesUnlessKept) 
     EXPECT_EQ(test::ReadFile(target), data);
     EXPECT_EQ(fs::status(target).permissions(), mode);
     EXPECT_EQ(Entries(dir.Path()), 1u);
+}
+
+// Without a Target to copy from, the new file gets the mode of any new file, whichever way it
+// was made.
+TEST_P(TReplacementFileTest, NewTargetGetsTheModeTheUmaskLeaves) {
+    TTempDir dir;
+    const mode_t before = ::umask(027);
+    std::optional<TReplacementFile> file;
+    EXPECT_NO_THROW(file.emplace(dir / "t"));
+    ::umask(before);
+    ASSERT_TRUE(file);
+    file->Commit();
+    EXPECT_EQ(fs::status(dir / "t").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_P(TReplacementFileTest, BareNameStaysInTheCurrentDirectory) {

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -8,12 +7,14 @@
 #include <QtTest>
 
 #include "UiSupport.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
 using quarzel::test::OnNextModal;
+using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 
 namespace {
 
@@ -74,11 +75,6 @@ bool Drop(QWidget* Target, const QList<QUrl>& Urls) {
     QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Target, &drop);
     return drop.isAccepted();
-}
-
-void Touch(const QString& Path) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 }  // namespace
@@ -153,7 +149,7 @@ void BrowseTest::sourceFile() {
     TScriptedApplication app;
     QTemporaryDir temp;
     for (const char* name : {"a.mp3", "a.mp3.000", "a.mp3.001"}) {
-        Touch(temp.filePath(name));
+        WriteAll(temp.filePath(name), {});
     }
     const auto form = MakeForm("C");
     form->ActionRG->SetItemIndex(mode);
@@ -197,7 +193,7 @@ void BrowseTest::droppedFileOrFolder() {
     TScriptedApplication app;
     QTemporaryDir temp;
     QVERIFY(QDir(temp.path()).mkdir("parts"));
-    Touch(temp.filePath("a.mp3.000"));
+    WriteAll(temp.filePath("a.mp3.000"), {});
     const auto form = MakeForm("C");
     form->ActionRG->SetItemIndex(mode);
     form->ActionRGClick();

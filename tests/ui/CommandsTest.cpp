@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -10,10 +9,12 @@
 
 #include "UiSupport.h"
 #include "platform/StreamErrors.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 
@@ -22,12 +23,6 @@ Q_DECLARE_METATYPE(std::function<void(quarzel::TForm1&, bool&)>)
 namespace {
 
 using THandlerCall = std::function<void(TForm1&, bool&)>;
-
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
-}
 
 const char* const German = "de_DE.UTF-8";
 const char* const English = "en_US.UTF-8";
@@ -82,13 +77,13 @@ void CommandsTest::promptsAndTheirAnswers_data() {
         F.SplitterMissingFile(2, "/m/x.002", A);
     };
     const QString missingDE = "Datei nicht gefunden:\n/m/x.002\n\nNochmal versuchen?";
-    QTest::newRow("missing yes") << German << missing << int{IDYES} << missingDE << "Fehler" << 0x24
-                                 << false << false;
-    QTest::newRow("missing no") << German << missing << int{IDNO} << missingDE << "Fehler" << 0x24
-                                << true << true;
+    QTest::newRow("missing yes") << German << missing << int{IDYES} << missingDE << "Fehler"
+                                 << int{MB_YESNO | MB_ICONQUESTION} << false << false;
+    QTest::newRow("missing no") << German << missing << int{IDNO} << missingDE << "Fehler"
+                                << int{MB_YESNO | MB_ICONQUESTION} << true << true;
     QTest::newRow("missing en") << English << missing << int{IDNO}
                                 << "File not found:\n/m/x.002\n\nTry it again?"
-                                << "Error" << 0x24 << true << true;
+                                << "Error" << int{MB_YESNO | MB_ICONQUESTION} << true << true;
 
     const auto space = [](std::int64_t Bytes) {
         return THandlerCall(
@@ -98,32 +93,32 @@ void CommandsTest::promptsAndTheirAnswers_data() {
         << German << space(5000) << int{IDYES}
         << "Zu wenig Speicherplatz auf dem Datenträger:\nErforderlich: 4 KByte\n\n/m/x.000"
            "\n\nNochmal versuchen?"
-        << "Fehler" << 0x24 << false << false;
+        << "Fehler" << int{MB_YESNO | MB_ICONQUESTION} << false << false;
     QTest::newRow("space no, under 1 K")
         << German << space(1023) << int{IDNO}
         << "Zu wenig Speicherplatz auf dem Datenträger:\nErforderlich: 0 KByte\n\n/m/x.000"
            "\n\nNochmal versuchen?"
-        << "Fehler" << 0x24 << true << true;
+        << "Fehler" << int{MB_YESNO | MB_ICONQUESTION} << true << true;
     QTest::newRow("space en") << English << space(2048) << int{IDYES}
                               << "Not enough disk space:\nRequired: 2 KByte\n\n/m/x.000\n\nTry "
                                  "it again?"
-                              << "Error" << 0x24 << false << false;
+                              << "Error" << int{MB_YESNO | MB_ICONQUESTION} << false << false;
 
     const auto disk = [](int No) {
         return THandlerCall([No](TForm1& F, bool& A) { F.SplitterNextDisk(No, "/m/x.00", A); });
     };
     QTest::newRow("first disk ok")
         << German << disk(0) << int{IDOK} << "1. Datenträger einlegen:\n/m/x.00"
-        << "Info" << 1 << false << false;
+        << "Info" << int{MB_OKCANCEL} << false << false;
     QTest::newRow("third disk cancel")
         << German << disk(2) << int{IDCANCEL} << "3. Datenträger von 5 einlegen:\n/m/x.00"
-        << "Info" << 1 << true << false;
+        << "Info" << int{MB_OKCANCEL} << true << false;
     QTest::newRow("first disk en")
         << English << disk(0) << int{IDOK} << "Insert first disk:\n/m/x.00"
-        << "Info" << 1 << false << false;
+        << "Info" << int{MB_OKCANCEL} << false << false;
     QTest::newRow("third disk en")
         << English << disk(2) << int{IDCANCEL} << "Insert disk 3 of 5\n/m/x.00"
-        << "Info" << 1 << true << false;
+        << "Info" << int{MB_OKCANCEL} << true << false;
 
     const THandlerCall exists = [](TForm1& F, bool& A) {
         F.OverwriteCB->setChecked(true);
@@ -132,14 +127,14 @@ void CommandsTest::promptsAndTheirAnswers_data() {
     QTest::newRow("exists yes") << German << exists << int{IDYES}
                                 << "Datei existiert bereits:\n/m/x\n\nÜberschreiben und "
                                    "fortsetzen?"
-                                << "Warnung" << 0x34 << false << false;
+                                << "Warnung" << int{MB_YESNO | MB_ICONWARNING} << false << false;
     QTest::newRow("exists no") << German << exists << int{IDNO}
                                << "Datei existiert bereits:\n/m/x\n\nÜberschreiben und "
                                   "fortsetzen?"
-                               << "Warnung" << 0x34 << true << true;
+                               << "Warnung" << int{MB_YESNO | MB_ICONWARNING} << true << true;
     QTest::newRow("exists en") << English << exists << int{IDNO}
                                << "File already exists:\n/m/x\n\nOverwrite and continue?"
-                               << "Warning" << 0x34 << true << true;
+                               << "Warning" << int{MB_YESNO | MB_ICONWARNING} << true << true;
     const THandlerCall unticked = [](TForm1& F, bool& A) { F.SplitterFileExists("/m/x", A); };
     QTest::newRow("exists unticked") << German << unticked << 0 << ""
                                      << "" << 0 << false << false;
@@ -205,7 +200,7 @@ void CommandsTest::stopQuestion() {
         form->StopBitBtnClick();
         QVERIFY(form->StopRequested());
         const TBox stop{de ? "Vorgang abbrechen?" : "Abort the process?", de ? "Abbruch" : "Abort",
-                        0x24};
+                        MB_YESNO | MB_ICONQUESTION};
         QCOMPARE(App->Boxes(), (TBoxes{stop, stop}));
     }
 }
@@ -227,7 +222,7 @@ void CommandsTest::infoBox() {
     }
     const TBox info{"Quarzel 1.3\n\n© Quarzel developers\n\n2002 - 2026\n" + std::string(29, '-') +
                         "\nhttps://quarzel.invalid/",
-                    "Quarzel-Info", 0x40};
+                    "Quarzel-Info", MB_OK | MB_ICONINFORMATION};
     QCOMPARE(App->Boxes(), (TBoxes{info, info}));
 }
 
@@ -261,8 +256,8 @@ void CommandsTest::completenessCheck() {
     form->DestE->setText(Dir->path());
     App->Answer(IDOK);
     form->CompleteBtnClick();
-    const TBoxes expected = {
-        {text.replace("<dir>", Dir->path()).toStdString(), "Information", 0x40}};
+    const TBoxes expected = {{text.replace("<dir>", Dir->path()).toStdString(), "Information",
+                              MB_OK | MB_ICONINFORMATION}};
     QCOMPARE(App->Boxes(), expected);
 }
 

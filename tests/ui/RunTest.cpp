@@ -14,12 +14,15 @@
 #include "UiSupport.h"
 #include "engine/TRecoveryWriter.h"
 #include "platform/FileSystem.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "ui/FileNames.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
+using quarzel::test::ReadAll;
+using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 using TBox = TScriptedApplication::TBox;
 using TBoxes = std::vector<TBox>;
 
@@ -33,12 +36,6 @@ QByteArray Pattern(int Size) {
     return bytes;
 }
 
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
-}
-
 // The controls of the window that take input now.
 QList<QWidget*> EnabledControls(const TForm1& Form) {
     QList<QWidget*> enabled;
@@ -49,11 +46,6 @@ QList<QWidget*> EnabledControls(const TForm1& Form) {
         }
     }
     return enabled;
-}
-
-QByteArray ReadAll(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 const std::string SplitBreakDE =
@@ -289,7 +281,7 @@ void RunTest::invalidSizeStopsBeforeTheEngine() {
     Form->SplitSizeE->setText(size);
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
-    const TBoxes expected = {{text.toStdString(), caption.toStdString(), 48}};
+    const TBoxes expected = {{text.toStdString(), caption.toStdString(), MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(Form->FileL->text(), label);
     QCOMPARE(Form->SplitSizeE->text(), size);
@@ -323,7 +315,7 @@ void RunTest::stopReachesTheEngineAtItsNextEvent() {
     QueueClick(Form->StopBitBtn);
     Form->ActionBitBtnClick();
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {SplitBreakDE, "Fehler", 48}};
+                             {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     // The click came while the event at 33 % ran; the engine stopped at 66 %.
     QCOMPARE(ReadAll(Part(0)).size(), 1 + 2 * 4096);
@@ -349,15 +341,18 @@ void RunTest::closeDuringARun() {
     } cases[] = {
         {"de_DE.UTF-8",
          IDNO,
-         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24}}},
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch",
+           MB_YESNO | MB_ICONQUESTION}}},
         {"de_DE.UTF-8",
          IDYES,
-         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch", 0x24},
-          {SplitBreakDE, "Fehler", 48}}},
+         {{"Laufenden Vorgang abbrechen und Programm beenden?", "Abbruch",
+           MB_YESNO | MB_ICONQUESTION},
+          {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}}},
         {"en_US.UTF-8",
          IDYES,
-         {{"Abort the running process and quit the program?", "Abort", 0x24},
-          {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}}},
+         {{"Abort the running process and quit the program?", "Abort", MB_YESNO | MB_ICONQUESTION},
+          {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error",
+           MB_OK | MB_ICONWARNING}}},
     };
     for (const auto& c : cases) {
         QDir parts(Dir->filePath("parts"));
@@ -423,7 +418,7 @@ void RunTest::returnDuringARunPressesStop() {
     App->Answer(IDOK);
     QTest::keyClick(Form->ActionBitBtn, Qt::Key_Return);
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {SplitBreakDE, "Fehler", 48}};
+                             {SplitBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(QApplication::focusWidget(), Form->ActionBitBtn);
 }
@@ -462,7 +457,7 @@ void RunTest::stopDuringTheChecksumPassIsAUserBreak() {
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
     const TBoxes expected = {{"Vorgang abbrechen?", "Abbruch", MB_YESNO | MB_ICONQUESTION},
-                             {RestoreBreakDE, "Fehler", 48}};
+                             {RestoreBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(Form->FileL->text(), QString("Checksumme prüfen ... Fehler!"));
 }
@@ -479,9 +474,9 @@ void RunTest::cancelledDiskRequestIsAUserBreak() {
     App->Answer(IDCANCEL);
     App->Answer(IDOK);
     Form->ActionBitBtnClick();
-    const TBoxes expected = {
-        {"Insert first disk:\n" + Part(0).toStdString(), "Info", MB_OKCANCEL},
-        {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.", "Error", 48}};
+    const TBoxes expected = {{"Insert first disk:\n" + Part(0).toStdString(), "Info", MB_OKCANCEL},
+                             {"Something was wrong:\n\nUser break.\nProbably incomplete procedure.",
+                              "Error", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
     QVERIFY(!Form->StopRequested());
     QVERIFY(!QFile::exists(Part(0)));

@@ -5,27 +5,15 @@
 #include <QtTest>
 
 #include "UiSupport.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "ui/FileNames.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::MakeForm;
-
-namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& Path, const QByteArray& Text) {
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Text), Text.size());
-}
-
-}  // namespace
+using quarzel::test::ReadAll;
+using quarzel::test::TScriptedApplication;
+using quarzel::test::WriteAll;
 
 class SettingsTest : public QObject {
     Q_OBJECT

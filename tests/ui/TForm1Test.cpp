@@ -11,12 +11,13 @@
 #include <QtTest>
 
 #include "UiSupport.h"
-#include "platform/TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 #include "ui/TRadioGroup.h"
 
 using namespace quarzel;
 using quarzel::test::Lines;
 using quarzel::test::MakeForm;
+using quarzel::test::TScriptedApplication;
 
 namespace {
 

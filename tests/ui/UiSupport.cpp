@@ -1,8 +1,10 @@
 #include "UiSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QtTest>
 
 namespace quarzel::test {
 
@@ -27,6 +29,17 @@ void OnNextModal(std::function<void(QWidget*)> Act) {
 
 QStringList Lines(const QPlainTextEdit* Memo) {
     return Memo->toPlainText().split('\n');
+}
+
+void WriteAll(const QString& Path, const QByteArray& Bytes) {
+    QFile file(Path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(Bytes), Bytes.size());
+}
+
+QByteArray ReadAll(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 }  // namespace quarzel::test

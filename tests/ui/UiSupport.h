@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,5 +20,9 @@ std::unique_ptr<TForm1> MakeForm(const char* Locale, const std::string& IniFileN
 void OnNextModal(std::function<void(QWidget*)> Act);
 // The lines of a memo.
 QStringList Lines(const QPlainTextEdit* Memo);
+// Makes the file at Path hold Bytes; a failure fails the running test.
+void WriteAll(const QString& Path, const QByteArray& Bytes);
+// The whole file, or "<missing>" where it cannot be read.
+QByteArray ReadAll(const QString& Path);
 
 }  // namespace quarzel::test

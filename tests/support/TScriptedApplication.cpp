@@ -1,8 +1,8 @@
-#include "TScriptedApplication.h"
+#include "support/TScriptedApplication.h"
 
 #include <iostream>
 
-namespace quarzel {
+namespace quarzel::test {
 
 TScriptedApplication::TScriptedApplication() : FPrevious(Application) {
     Application = this;
@@ -40,4 +40,4 @@ void TScriptedApplication::ShowException(const std::exception& E) {
     FExceptions.emplace_back(E.what());
 }
 
-}  // namespace quarzel
+}  // namespace quarzel::test

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
-namespace quarzel {
+namespace quarzel::test {
 
 // The application object of tests: records every box and every shown exception, answers
 // boxes from a queue, and notes each box that nobody queued an answer for.
@@ -50,4 +50,4 @@ class TScriptedApplication : public TApplication {
     int FProcessMessagesCalls = 0;
 };
 
-}  // namespace quarzel
+}  // namespace quarzel::test
