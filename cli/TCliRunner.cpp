@@ -10,12 +10,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
 #include "cli/TRepairCommand.h"
-#include "cli/TSplitRecovery.h"
 #include "engine/ENoRecoveryPart.h"
 #include "engine/EPartDamaged.h"
 #include "engine/EPartMissing.h"
 #include "engine/TManifest.h"
-#include "engine/TRecoveryRepair.h"
+#include "engine/TRecoveryHeader.h"
 #include "engine/TSetVerifier.h"
 #include "engine/format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
@@ -137,16 +136,18 @@ int TCliRunner::Split() {
         return SplitPartBytes(No, Parts, sourceBytes);
     });
     AssignEvents(printer, FSplitter.DestDir());
-    if (FOptions.RecoveryParts == 0) {
-        return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
-    }
-    FSplitter.SetManifestFollows(true);
-    TSplitRecovery recovery(FSplitter, Absolute(FOptions.Paths[0]), sourceBytes,
-                            FOptions.RecoveryParts, FLanguage);
-    if (!recovery.Start() || !FSplitter.Split() || !recovery.Finish(printer)) {
-        return Stopped(printer, SplitBreakText(FLanguage));
-    }
-    return exSuccess;
+    FSplitter.SetRecoveryParts(FOptions.RecoveryParts);
+    FSplitter.OnRecoveryProgress = [&printer](int percent, bool& Abort) {
+        printer.Recovery(percent);
+        Abort = StopRequested();
+    };
+    FSplitter.OnRecoveryPartDone = [this, &printer](int no, const std::string& filename,
+                                                    bool& Abort) {
+        printer.EndLine();
+        printer.RecoveryPartDone(no, FOptions.RecoveryParts, filename);
+        Abort = StopRequested();
+    };
+    return FSplitter.Split() ? exSuccess : Stopped(printer, SplitBreakText(FLanguage));
 }
 
 int TCliRunner::Restore() {

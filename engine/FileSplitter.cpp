@@ -13,6 +13,7 @@
 #include "TRecoveryHeader.h"
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
+#include "TSplitRecovery.h"
 #include "XorSum.h"
 #include "format/TPartSetFormat.h"
 #include "platform/FileSystem.h"
@@ -158,21 +159,35 @@ bool TFileSplitter::DoSplit() {
     if (FManifest) {
         CheckNameFits(ManifestPath());
     }
-    const THashingRun hashing(FMover, FManifest);
+    std::unique_ptr<TSplitRecovery> recovery;
+    if (FSourceStream == nullptr && FRecoveryParts > 0) {
+        recovery = std::make_unique<TSplitRecovery>(
+            *this, SourcePath(), std::max<std::int64_t>(GetFileSize(SourcePath()), 0),
+            FRecoveryParts);
+        if (!recovery->Start()) {
+            return false;
+        }
+    }
     bool done = false;
     try {
-        done = FSourceStream != nullptr ? SplitStream() : SplitFile();
+        const THashingRun hashing(FMover, FManifest);
+        done = (FSourceStream != nullptr ? SplitStream() : SplitFile()) && Finish(recovery.get());
     } catch (...) {
         FHeldParts.clear();
         throw;
     }
+    // A split that stopped lets go of its parts too.
     if (!done) {
         FHeldParts.clear();
-        return false;
     }
-    if (!FManifestFollows) {
-        EndSplit();
+    return done;
+}
+
+bool TFileSplitter::Finish(TSplitRecovery* Recovery) {
+    if (Recovery != nullptr) {
+        return Recovery->Finish();
     }
+    EndSplit();
     return true;
 }
 
@@ -338,7 +353,8 @@ void TFileSplitter::RemoveStaleFiles(int No) {
     // A manifest of an earlier set of this name must never vouch for the new parts.
     RemoveFileIfExists(ManifestPath());
     // Nor may its recovery parts count as parts of the new set. A folder is the user's.
-    for (int index = FRecoveryParts; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    const int own = FSourceStream == nullptr ? FRecoveryParts : 0;
+    for (int index = own; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
         const std::string path = TPartSetFormat::RecoveryPartName(FDestDir, FBaseName, index);
         if (FileExists(path)) {
             RemoveFileIfExists(path);

@@ -21,6 +21,7 @@ namespace quarzel {
 class TBlockPercent;
 class TRecoveryRepair;
 class TRestoredFile;
+class TSplitRecovery;
 class TWriteBehind;
 
 // Cuts a file into a numbered part set and joins such a set back. Knows no window: it asks
@@ -55,15 +56,14 @@ class TFileSplitter : public TComponent {
     // Split also writes the manifest NAME.sha256 beside the parts.
     bool Manifest() const { return FManifest; }
     void SetManifest(bool Value) { FManifest = Value; }
-    // More files of the set follow the split (its recovery parts): Split then leaves the
-    // manifest and the end of the split to EndSplit, so that the manifest is written once,
-    // with their lines too.
-    void SetManifestFollows(bool Value) { FManifestFollows = Value; }
-    // The recovery parts that follow the split: Split removes every other recovery part of
-    // this name, which an earlier set left.
+    // The recovery parts that a split from a file writes after its last part, computed with
+    // an erasure code over the data of the parts, so that any that many lost parts can be
+    // rebuilt; their lines follow the parts' lines in the manifest. Split removes every other
+    // recovery part of this name, which an earlier set left.
+    int RecoveryParts() const { return FRecoveryParts; }
     void SetRecoveryParts(int Value) { FRecoveryParts = Value; }
-    // Ends the last split: writes its manifest where Manifest is set, a line for each part,
-    // then More, and lets go of its parts.
+    // For the recovery parts of a split: ends it, writing its manifest where Manifest is set,
+    // a line for each part, then More, and lets go of its parts.
     void EndSplit(const std::vector<TManifest::TEntry>& More = {});
     // Where set, Split reads the source from this stream to its end instead of from
     // SourceFile, whose name then only names the set.
@@ -82,6 +82,9 @@ class TFileSplitter : public TComponent {
     TSplitFileExistsEvent OnFileExists;
     // A restore has rebuilt the part at Path from the recovery parts.
     TSplitRebuiltEvent OnRebuilt;
+    // How far the recovery parts of a split are; recovery part no is complete at filename.
+    TSplitPercentEvent OnRecoveryProgress;
+    TSplitFileEvent OnRecoveryPartDone;
 
     // Read by the window while an operation runs.
     std::int64_t SplitCount() const { return FSplitCount; }
@@ -125,6 +128,9 @@ class TFileSplitter : public TComponent {
     bool Raise(const TEvent& Event, TArgs&&... Args);
 
     bool DoSplit();
+    // Ends a split whose parts are written, with its recovery parts where it has some; false
+    // when stopped.
+    bool Finish(TSplitRecovery* Recovery);
     bool SplitFile();
     bool SplitStream();
     std::int64_t CheckSplitInput() const;
@@ -211,7 +217,6 @@ class TFileSplitter : public TComponent {
     // The recovery parts beside the set that the restore under way reads.
     std::unique_ptr<TRecoveryRepair> FRecovery;
     bool FManifest = false;
-    bool FManifestFollows = false;
     int FRecoveryParts = 0;
     THandleStream* FSourceStream = nullptr;
     THandleStream* FDestStream = nullptr;

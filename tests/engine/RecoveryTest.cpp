@@ -304,9 +304,12 @@ TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
     TBytes changed = ThreeParts();
     changed[5] ^= 1;
     UseSource(changed, LargeSplit);
-    // A split whose own recovery parts never came leaves those of the first data.
-    Splitter.SetRecoveryParts(2);
+    // The recovery parts of the first data beside the parts of the changed data.
+    const TBytes first = ReadFile(Path(3));
+    const TBytes second = ReadFile(Path(4));
     ASSERT_TRUE(Splitter.Split());
+    WriteFile(Path(3), first);
+    WriteFile(Path(4), second);
     std::filesystem::remove(Path(0));
     TRecoveryRepair repair = Repair();
     repair.Examine();

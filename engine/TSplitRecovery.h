@@ -1,38 +1,45 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cli/TProgressPrinter.h"
-#include "engine/FileSplitter.h"
 #include "engine/TRecoveryWriter.h"
 
-namespace quarzel::cli {
+namespace quarzel {
+
+class TFileSplitter;
 
 // Writes the recovery parts of a split. Without a disk request they are computed on a
 // thread of their own while the split runs and put in place after its last part; with one,
 // each goes on a medium asked for as for a part, after the split, in a pass of its own. Where
-// the split writes a manifest, their lines follow the parts' lines in it.
+// the split writes a manifest, their lines follow the parts' lines in it. Progress and each
+// finished recovery part are told through the splitter's events, on its own thread.
 class TSplitRecovery {
   public:
     TSplitRecovery(TFileSplitter& Splitter, const std::string& Source, std::int64_t SourceBytes,
-                   int RecoveryParts, TSplitLanguage Language);
+                   int RecoveryParts);
     // Stops a pass still running; what it wrote goes away.
     ~TSplitRecovery();
 
     // Before the split; false when stopped.
     bool Start();
-    // After a split that ended well; false when stopped.
-    bool Finish(TProgressPrinter& Printer);
+    // After a split that ended well, and then the end of the split; false when stopped.
+    bool Finish();
 
   private:
+    // Waits for the pass on the other thread, telling its progress meanwhile; false when
+    // stopped.
+    bool AwaitPass();
     // Each recovery part in a pass of its own after the split.
-    bool WriteOnMedia(TProgressPrinter& Printer);
-    void Done(const std::vector<int>& Indices, TProgressPrinter& Printer);
+    bool WriteOnMedia();
+    // False when the answer to the event is to stop.
+    bool Done(const std::vector<int>& Indices);
     // The split's end with its manifest, once its recovery parts are complete.
     void EndSplit() const;
     std::string PartPath(int Index) const;
@@ -44,9 +51,13 @@ class TSplitRecovery {
     // Of each recovery part, where the split writes a manifest.
     std::vector<std::string> FHashes;
     std::atomic<bool> FStop = false;
+    std::atomic<int> FPercent = 0;
     bool FEncoded = false;
     std::exception_ptr FFailure;
+    std::mutex FGuard;
+    std::condition_variable FPassEnded;
+    bool FEnded = false;
     std::jthread FPass;
 };
 
-}  // namespace quarzel::cli
+}  // namespace quarzel

@@ -1,22 +1,31 @@
 #include "TSplitRecovery.h"
 
-#include "cli/StopSignal.h"
+#include <chrono>
+
+#include "engine/FileSplitter.h"
 #include "engine/LocalizedErrors.h"
+#include "engine/RaiseEvent.h"
 #include "engine/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
-namespace quarzel::cli {
+namespace quarzel {
+
+namespace {
+
+// How often the progress of the pass is told while the split waits for it.
+constexpr std::chrono::milliseconds ProgressInterval{100};
+
+}  // namespace
 
 TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Source,
-                               std::int64_t SourceBytes, int RecoveryParts, TSplitLanguage Language)
+                               std::int64_t SourceBytes, int RecoveryParts)
     : FSplitter(Splitter),
       FSet(TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), RecoveryParts,
                                      Splitter.SplitSize(), SourceBytes)),
-      FWriter(Source, FSet, Language) {
-    Splitter.SetRecoveryParts(RecoveryParts);
+      FWriter(Source, FSet, Splitter.Language()) {
     FWriter.OnFileExists = Splitter.OnFileExists;
     for (int index = 0; index < RecoveryParts; ++index) {
         FIndices.push_back(index);
@@ -49,7 +58,11 @@ bool TSplitRecovery::Start() {
         !FWriter.Prepare(FSplitter.DestDir(), FSplitter.BaseName(), FIndices)) {
         return false;
     }
-    FWriter.OnProgress = [](int, bool& Abort) { Abort = StopRequested(); };
+    // The events belong to the splitter's thread: the pass only leaves its progress behind.
+    FWriter.OnProgress = [this](int percent, bool& Abort) {
+        FPercent = percent;
+        Abort = FStop;
+    };
     // The pass reads what the split reads, on the other core.
     FPass = std::jthread([this] {
         try {
@@ -57,52 +70,65 @@ bool TSplitRecovery::Start() {
         } catch (...) {
             FFailure = std::current_exception();
         }
+        const std::lock_guard lock(FGuard);
+        FEnded = true;
+        FPassEnded.notify_one();
     });
     return true;
 }
 
-bool TSplitRecovery::Finish(TProgressPrinter& Printer) {
+bool TSplitRecovery::Finish() {
     if (!FPass.joinable()) {
-        return WriteOnMedia(Printer);
+        return WriteOnMedia();
     }
-    FPass.join();
-    if (FFailure) {
-        std::rethrow_exception(FFailure);
-    }
-    if (!FEncoded) {
+    if (!AwaitPass()) {
         return false;
     }
     FWriter.Commit(FSplitter.CheckSum());
-    Done(FIndices, Printer);
+    if (!Done(FIndices)) {
+        return false;
+    }
     EndSplit();
     return true;
 }
 
-bool TSplitRecovery::WriteOnMedia(TProgressPrinter& Printer) {
-    FWriter.OnProgress = [&Printer](int percent, bool& Abort) {
-        Printer.Recovery(percent);
-        Abort = StopRequested();
-    };
+bool TSplitRecovery::AwaitPass() {
+    std::unique_lock lock(FGuard);
+    while (!FPassEnded.wait_for(lock, ProgressInterval, [this] { return FEnded; })) {
+        lock.unlock();
+        if (RaiseEvent(FSplitter.OnRecoveryProgress, FPercent.load())) {
+            FStop = true;
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    FPass.join();
+    if (FFailure) {
+        std::rethrow_exception(FFailure);
+    }
+    return FEncoded;
+}
+
+bool TSplitRecovery::WriteOnMedia() {
+    FWriter.OnProgress = FSplitter.OnRecoveryProgress;
     const int positions = FSet.DataParts + FSet.RecoveryParts;
     // One pass for each medium: a medium taken out cannot be written later.
     for (const int index : FIndices) {
         if (!FSplitter.WaitForMediumOf(FSet.DataParts + index, positions, PartPath(index),
                                        FSet.FileSize()) ||
             !FWriter.Write(FSplitter.DestDir(), FSplitter.BaseName(), {index},
-                           FSplitter.CheckSum())) {
+                           FSplitter.CheckSum()) ||
+            !Done({index})) {
             return false;
         }
-        Done({index}, Printer);
     }
     EndSplit();
     return true;
 }
 
-void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Printer) {
-    Printer.EndLine();
+bool TSplitRecovery::Done(const std::vector<int>& Indices) {
     std::vector<std::string> paths;
     for (const int index : Indices) {
-        Printer.RecoveryPartDone(index, FSet.RecoveryParts, PartPath(index));
         paths.push_back(PartPath(index));
     }
     // Hashed while the medium that holds them is in.
@@ -112,6 +138,12 @@ void TSplitRecovery::Done(const std::vector<int>& Indices, TProgressPrinter& Pri
             FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
         }
     }
+    for (std::size_t i = 0; i < Indices.size(); ++i) {
+        if (RaiseEvent(FSplitter.OnRecoveryPartDone, Indices[i], paths[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TSplitRecovery::EndSplit() const {
@@ -127,4 +159,4 @@ std::string TSplitRecovery::PartPath(int Index) const {
     return TPartSetFormat::RecoveryPartName(FSplitter.DestDir(), FSplitter.BaseName(), Index);
 }
 
-}  // namespace quarzel::cli
+}  // namespace quarzel
