@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel::cli {
 

@@ -68,9 +68,7 @@ std::string VerifyLine(const TPartFinding& Finding, TSplitLanguage Language) {
 }  // namespace
 
 TCliRunner::TCliRunner(TCliOptions Options, TSplitLanguage Language)
-    : FOptions(std::move(Options)),
-      FLanguage(Language),
-      FApplication(Language == lanDE, ReportError) {
+    : FOptions(std::move(Options)), FLanguage(Language), FApplication(Language, ReportError) {
     FSplitter.SetLanguage(Language);
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel::cli {
 

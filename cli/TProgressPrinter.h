@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel::cli {
 

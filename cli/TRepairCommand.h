@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel::cli {
 

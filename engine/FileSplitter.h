@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/SplitEvents.h"
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/TDataMover.h"
 #include "engine/TManifest.h"
 #include "engine/TPartCheck.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/TManifest.h"
 
 namespace quarzel {

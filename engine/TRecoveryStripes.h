@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/TRecoveryCode.h"
 #include "platform/TFileStream.h"
 #include "platform/TSha256.h"

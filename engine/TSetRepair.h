@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/SplitEvents.h"
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/TManifest.h"
 #include "engine/TRecoveryRepair.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/TDataMover.h"
 
 namespace quarzel {

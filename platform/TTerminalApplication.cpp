@@ -31,8 +31,8 @@ class TTerminal {
 
 }  // namespace
 
-TTerminalApplication::TTerminalApplication(bool German, TReport Report)
-    : FPrevious(Application), FGerman(German), FReport(std::move(Report)) {
+TTerminalApplication::TTerminalApplication(TSplitLanguage Language, TReport Report)
+    : FPrevious(Application), FLanguage(Language), FReport(std::move(Report)) {
     Application = this;
 }
 
@@ -77,9 +77,9 @@ int TTerminalApplication::Ask(int Terminal, const std::string& Question, int Fla
 std::string TTerminalApplication::Choices(int Flags) const {
     switch (Flags & ButtonsMask) {
         case MB_OKCANCEL:
-            return FGerman ? "[Enter] OK, [a] Abbrechen:" : "[Enter] OK, [c] Cancel:";
+            return Tr(FLanguage, "[Enter] OK, [a] Abbrechen:", "[Enter] OK, [c] Cancel:");
         case MB_YESNO:
-            return FGerman ? "[Enter] Ja, [n] Nein:" : "[Enter] Yes, [n] No:";
+            return Tr(FLanguage, "[Enter] Ja, [n] Nein:", "[Enter] Yes, [n] No:");
         default:
             return "[Enter] OK";
     }

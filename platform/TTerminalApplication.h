@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "SplitLanguage.h"
 #include "TApplication.h"
 
 namespace quarzel {
@@ -18,7 +19,7 @@ class TTerminalApplication : public TApplication {
     using TReport = std::function<void(const std::string& Text)>;
 
     // German chooses the language of the button hints.
-    TTerminalApplication(bool German, TReport Report);
+    TTerminalApplication(TSplitLanguage Language, TReport Report);
     ~TTerminalApplication() override;
     TTerminalApplication(const TTerminalApplication&) = delete;
     TTerminalApplication& operator=(const TTerminalApplication&) = delete;
@@ -37,7 +38,7 @@ class TTerminalApplication : public TApplication {
     static int Refusal(int Flags);
 
     TApplication* FPrevious;
-    bool FGerman;
+    TSplitLanguage FLanguage;
     TReport FReport;
 };
 

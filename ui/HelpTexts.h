@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel {
 

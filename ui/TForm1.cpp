@@ -19,7 +19,7 @@
 
 #include "QuarzelVersion.h"
 #include "engine/OutcomeTexts.h"
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 #include "engine/StreamErrorText.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"

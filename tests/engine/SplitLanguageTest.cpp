@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SplitLanguage.h"
+#include "platform/SplitLanguage.h"
 
 namespace quarzel {
 namespace {
