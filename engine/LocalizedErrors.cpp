@@ -6,25 +6,7 @@
 namespace quarzel {
 
 void RaiseLocalized(const EStreamError& Error, TSplitLanguage Language) {
-    const std::string text = StreamErrorText(Language, Error);
-    const auto file = Error.FileName();
-    const int code = Error.ErrorCode();
-    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
-        throw ENotRegularFile(text, file, code);
-    }
-    if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
-        throw ESameFileError(text, file, code);
-    }
-    if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
-        throw EFOpenError(text, file, code);
-    }
-    if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
-        throw EFCreateError(text, file, code);
-    }
-    if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
-        throw EReadError(text, file, code);
-    }
-    throw EWriteError(text, file, code);
+    std::rethrow_exception(Error.WithMessage(StreamErrorText(Language, Error)));
 }
 
 void RaiseShortRead(const std::string& FileName, TSplitLanguage Language) {

@@ -9,20 +9,20 @@ namespace quarzel {
 namespace {
 
 const char* Heading(TSplitLanguage Language, const EStreamError& Error) {
-    if (dynamic_cast<const EFOpenError*>(&Error) != nullptr) {
-        return Tr(Language, "Die Datei konnte nicht geöffnet werden: \n",
-                  "Unable to open the file: \n");
+    switch (Error.Failure()) {
+        case TStreamFailure::Open:
+            return Tr(Language, "Die Datei konnte nicht geöffnet werden: \n",
+                      "Unable to open the file: \n");
+        case TStreamFailure::Create:
+            return Tr(Language, "Die Datei konnte nicht erstellt werden: \n",
+                      "Unable to create the file: \n");
+        case TStreamFailure::Read:
+            return Tr(Language, "Die Datei konnte nicht gelesen werden: \n",
+                      "Unable to read the file: \n");
+        default:
+            return Tr(Language, "Die Datei konnte nicht geschrieben werden: \n",
+                      "Unable to write the file: \n");
     }
-    if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) {
-        return Tr(Language, "Die Datei konnte nicht erstellt werden: \n",
-                  "Unable to create the file: \n");
-    }
-    if (dynamic_cast<const EReadError*>(&Error) != nullptr) {
-        return Tr(Language, "Die Datei konnte nicht gelesen werden: \n",
-                  "Unable to read the file: \n");
-    }
-    return Tr(Language, "Die Datei konnte nicht geschrieben werden: \n",
-              "Unable to write the file: \n");
 }
 
 std::string Reason(TSplitLanguage Language, int ErrorCode) {
@@ -38,12 +38,12 @@ std::string Reason(TSplitLanguage Language, int ErrorCode) {
 
 std::string StreamErrorText(TSplitLanguage Language, const EStreamError& Error) {
     const std::string& file = Error.FileName();
-    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
+    if (Error.Failure() == TStreamFailure::NotRegularFile) {
         return Tr(Language, "Die Datei ist keine reguläre Datei: \n",
                   "The file is not a regular file: \n") +
                file;
     }
-    if (dynamic_cast<const ESameFileError*>(&Error) != nullptr) {
+    if (Error.Failure() == TStreamFailure::SameFile) {
         return Tr(Language,
                   "Die Datei wird in diesem Lauf gelesen und darf nicht überschrieben werden: \n",
                   "The file is read in this run and must not be overwritten: \n") +
@@ -53,7 +53,7 @@ std::string StreamErrorText(TSplitLanguage Language, const EStreamError& Error) 
 }
 
 std::string StreamErrorReason(TSplitLanguage Language, const EStreamError& Error) {
-    if (dynamic_cast<const ENotRegularFile*>(&Error) != nullptr) {
+    if (Error.Failure() == TStreamFailure::NotRegularFile) {
         return Tr(Language, "Die Datei ist keine reguläre Datei.",
                   "The file is not a regular file.");
     }

@@ -20,21 +20,22 @@ std::string SysErrorMessage(int ErrorCode) {
 }
 
 EFOpenError::EFOpenError(const std::string& FileName, int ErrorCode)
-    : EStreamError(Describe("open", FileName, ErrorCode), FileName, ErrorCode) {}
+    : TStreamErrorOf(Describe("open", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EFCreateError::EFCreateError(const std::string& FileName, int ErrorCode)
-    : EStreamError(Describe("create", FileName, ErrorCode), FileName, ErrorCode) {}
+    : TStreamErrorOf(Describe("create", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EReadError::EReadError(const std::string& FileName, int ErrorCode)
-    : EStreamError(Describe("read", FileName, ErrorCode), FileName, ErrorCode) {}
+    : TStreamErrorOf(Describe("read", FileName, ErrorCode), FileName, ErrorCode) {}
 
 EWriteError::EWriteError(const std::string& FileName, int ErrorCode)
-    : EStreamError(Describe("write", FileName, ErrorCode), FileName, ErrorCode) {}
+    : TStreamErrorOf(Describe("write", FileName, ErrorCode), FileName, ErrorCode) {}
 
 ENotRegularFile::ENotRegularFile(const std::string& FileName)
-    : EStreamError("Cannot open file \"" + FileName + "\". Not a regular file", FileName, 0) {}
+    : TStreamErrorOf("Cannot open file \"" + FileName + "\". Not a regular file", FileName, 0) {}
 
 ESameFileError::ESameFileError(const std::string& FileName)
-    : EStreamError("Cannot write file \"" + FileName + "\". The same run reads it", FileName, 0) {}
+    : TStreamErrorOf("Cannot write file \"" + FileName + "\". The same run reads it", FileName, 0) {
+}
 
 }  // namespace quarzel
