@@ -100,6 +100,15 @@ void Reshape(const std::string& Path, const TRecoveryHeader& Other) {
     WriteFile(Path, bytes);
 }
 
+// out/ holds a set of one part, src.bin.000, whose only recovery part is lost.
+void OnePartSetWithoutItsRecoveryPart(const std::string& Dir) {
+    ASSERT_EQ(
+        RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery", "1", "-q"})
+            .Status,
+        0);
+    fs::remove(Dir + "/out/src.bin.rec00");
+}
+
 void ExpectWholeSet(const std::string& Dir) {
     EXPECT_EQ(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet src.bin.sha256").Status, 0);
 }
@@ -724,13 +733,7 @@ const TInvocation RecoveryInvocations[] = {
      "",
      {},
      {},
-     [](const std::string& Dir) {
-         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
-                           "1", "-q"})
-                       .Status,
-                   0);
-         fs::remove(Dir + "/out/src.bin.rec00");
-     }},
+     OnePartSetWithoutItsRecoveryPart},
     {"verify, a set of one part whose only recovery part is missing, in German",
      {"verify", "@/out/src.bin", "--lang", "de"},
      5,
@@ -740,13 +743,7 @@ const TInvocation RecoveryInvocations[] = {
      "",
      {},
      {},
-     [](const std::string& Dir) {
-         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
-                           "1", "-q"})
-                       .Status,
-                   0);
-         fs::remove(Dir + "/out/src.bin.rec00");
-     }},
+     OnePartSetWithoutItsRecoveryPart},
     {"repair without a manifest",
      {"repair", "@/parts/src.bin", English},
      1,
@@ -800,13 +797,7 @@ const TInvocation RecoveryInvocations[] = {
      E + "No usable recovery part for: \n" + E + "@/out/src.bin\n",
      {},
      {},
-     [](const std::string& Dir) {
-         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "20K", "--recovery",
-                           "1", "-q"})
-                       .Status,
-                   0);
-         fs::remove(Dir + "/out/src.bin.rec00");
-     }},
+     OnePartSetWithoutItsRecoveryPart},
 };
 
 void SetFirstByte(const std::string& Path, unsigned char Value) {
