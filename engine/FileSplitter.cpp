@@ -13,6 +13,7 @@
 #include "TRecoveryHeader.h"
 #include "TRecoveryRepair.h"
 #include "TRestoredFile.h"
+#include "TSetFiles.h"
 #include "TSplitRecovery.h"
 #include "XorSum.h"
 #include "format/TPartSetFormat.h"
@@ -173,12 +174,12 @@ bool TFileSplitter::DoSplit() {
         const THashingRun hashing(FMover, FManifest);
         done = (FSourceStream != nullptr ? SplitStream() : SplitFile()) && Finish(recovery.get());
     } catch (...) {
-        FHeldParts.clear();
+        FHeldParts.Drop();
         throw;
     }
     // A split that stopped lets go of its parts too.
     if (!done) {
-        FHeldParts.clear();
+        FHeldParts.Drop();
     }
     return done;
 }
@@ -367,10 +368,10 @@ void TFileSplitter::SetStreamCount(int Parts) {
     const std::string name = PartName(FDestDir, 0);
     const auto countByte = static_cast<unsigned char>(Parts);
     // Part 000 is held by this run unless its medium was taken out.
-    const bool held = !FHeldParts.empty();
-    if (held) {
-        FHeldParts.front()->WriteAt(0, &countByte, 1);
-        FHeldParts.front()->Flush();
+    TFileStream* const held = FHeldParts.First();
+    if (held != nullptr) {
+        held->WriteAt(0, &countByte, 1);
+        held->Flush();
     } else {
         TFileStream first(name, fmOpenWrite);
         first.Write(&countByte, 1);
@@ -379,7 +380,7 @@ void TFileSplitter::SetStreamCount(int Parts) {
     }
     if (FMover.Hashing()) {
         // Its hash during the copy covered the placeholder.
-        TFileStream again(name, held ? fmShareDenyNone : fmOpenRead);
+        TFileStream again(name, held != nullptr ? fmShareDenyNone : fmOpenRead);
         FMover.Begin(again, nullptr, nullptr);
         TakeBytes(again, again.Size());
         FMover.WriteGathered();
@@ -392,16 +393,7 @@ void TFileSplitter::HoldPart(std::unique_ptr<TFileStream> Part) {
     if (FDiskRequest) {
         Part->Close();
     } else {
-        FHeldParts.push_back(std::move(Part));
-    }
-}
-
-void TFileSplitter::ReleaseParts() {
-    // Whatever a failing close leaves is closed on the way out all the same.
-    const std::vector<std::unique_ptr<TFileStream>> held = std::move(FHeldParts);
-    FHeldParts.clear();
-    for (const auto& part : held) {
-        part->Close();
+        FHeldParts.Hold(std::move(Part));
     }
 }
 
@@ -412,10 +404,10 @@ void TFileSplitter::EndSplit(const std::vector<TManifest::TEntry>& More) {
             WriteManifest(More);
         }
     } catch (...) {
-        FHeldParts.clear();
+        FHeldParts.Drop();
         throw;
     }
-    ReleaseParts();
+    FHeldParts.Release();
 }
 
 void TFileSplitter::WriteManifest(const std::vector<TManifest::TEntry>& More) {
@@ -638,7 +630,8 @@ bool TFileSplitter::OpenRestoredFile(const TFileStream* First,
                                      TWriteBehind& WriteBehind) {
     const std::vector<TFileIdentity> parts = PartsAtHand(First);
     if (FDestStream != nullptr) {
-        RefuseOwnFile(*FDestStream, parts);
+        TSetFiles(FSourceDir, FBaseName, static_cast<int>(FSplitCount))
+            .RefuseAsOutput(*FDestStream);
         return true;
     }
     const std::string name = JoinPath(FDestDir, FBaseName);
@@ -667,40 +660,13 @@ std::vector<TFileIdentity> TFileSplitter::PartsAtHand(const TFileStream* First) 
         }
     }
     // The set's other files are read in the run too.
-    for (const std::string& name : OtherSetFiles()) {
+    for (const std::string& name :
+         TSetFiles(FSourceDir, FBaseName, static_cast<int>(FSplitCount)).Others()) {
         if (const auto entry = FindEntry(name)) {
             parts.push_back(entry->Identity);
         }
     }
     return parts;
-}
-
-std::vector<std::string> TFileSplitter::OtherSetFiles() const {
-    std::vector<std::string> names;
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        names.push_back(TPartSetFormat::RecoveryPartName(FSourceDir, FBaseName, index));
-    }
-    names.push_back(JoinPath(FSourceDir, TManifest::FileName(FBaseName)));
-    return names;
-}
-
-void TFileSplitter::RefuseOwnFile(const THandleStream& Out,
-                                  const std::vector<TFileIdentity>& SetFiles) const {
-    if (std::ranges::find(SetFiles, Out.Identity()) == SetFiles.end()) {
-        return;
-    }
-    // Named by the set's file it is, not by the stream's name.
-    std::vector<std::string> names = OtherSetFiles();
-    for (int i = 0; i < FSplitCount; ++i) {
-        names.push_back(PartName(FSourceDir, i));
-    }
-    for (const std::string& name : names) {
-        const auto entry = FindEntry(name);
-        if (entry && entry->Identity == Out.Identity()) {
-            throw ESameFileError(name);
-        }
-    }
-    throw ESameFileError(Out.FileName());
 }
 
 bool TFileSplitter::AskForMissingPart(int No, const std::string& PartName) {

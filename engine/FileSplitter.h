@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine/SplitEvents.h"
-#include "platform/SplitLanguage.h"
 #include "engine/TDataMover.h"
+#include "engine/THeldParts.h"
 #include "engine/TManifest.h"
 #include "engine/TPartCheck.h"
 #include "engine/format/TPartSetFormat.h"
+#include "platform/SplitLanguage.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"
 
@@ -142,7 +143,6 @@ class TFileSplitter : public TComponent {
     // would pass for files of the new set.
     void RemoveStaleFiles(int No);
     void HoldPart(std::unique_ptr<TFileStream> Part);
-    void ReleaseParts();
     void WriteManifest(const std::vector<TManifest::TEntry>& More);
     void SetStreamCount(int Parts);
     bool WaitForMedium(int No, int Total, const std::string& PartName);
@@ -161,10 +161,6 @@ class TFileSplitter : public TComponent {
     // The files of the set that are there: the parts, each opened once, the recovery parts
     // and the manifest.
     std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
-    // The recovery parts and the manifest that the set may have.
-    std::vector<std::string> OtherSetFiles() const;
-    // Raises ESameFileError where Out is one of SetFiles.
-    void RefuseOwnFile(const THandleStream& Out, const std::vector<TFileIdentity>& SetFiles) const;
     // False where the part is to be rebuilt from the recovery parts instead.
     bool CheckPartHash(int No, const std::string& PartName);
     bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
@@ -224,7 +220,7 @@ class TFileSplitter : public TComponent {
     // The parts that the split under way has written, held open and so locked until it ends,
     // so that no other run rewrites them meanwhile. A part on a medium that the user takes out
     // is not held.
-    std::vector<std::unique_ptr<TFileStream>> FHeldParts;
+    THeldParts FHeldParts;
     // The hash of each part written, in order.
     std::vector<std::string> FDigests;
     TPartCheck FPartCheck;

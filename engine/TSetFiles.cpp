@@ -1,0 +1,37 @@
+#include "TSetFiles.h"
+
+#include "engine/TManifest.h"
+#include "engine/TRecoveryHeader.h"
+#include "engine/format/TPartSetFormat.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/StreamErrors.h"
+
+namespace quarzel {
+
+TSetFiles::TSetFiles(std::string Dir, std::string BaseName, int Count)
+    : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FCount(Count) {}
+
+std::vector<std::string> TSetFiles::Others() const {
+    std::vector<std::string> names;
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        names.push_back(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index));
+    }
+    names.push_back(JoinPath(FDir, TManifest::FileName(FBaseName)));
+    return names;
+}
+
+void TSetFiles::RefuseAsOutput(const THandleStream& Out) const {
+    std::vector<std::string> names = Others();
+    for (int no = 0; no < FCount; ++no) {
+        names.push_back(TPartSetFormat::DataPartName(FDir, FBaseName, no));
+    }
+    for (const std::string& name : names) {
+        const auto entry = FindEntry(name);
+        if (entry && entry->Identity == Out.Identity()) {
+            throw ESameFileError(name);
+        }
+    }
+}
+
+}  // namespace quarzel
