@@ -22,7 +22,6 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
     }
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(BaseName, std::nullopt);
-    FRecoveryParts = manifest.RecoveryParts(BaseName);
     const std::string first = TPartSetFormat::DataPartFileName(BaseName, 0);
     // Part 000 tells how many lines the set needs; without its line none are known.
     manifest.Expect(first);

@@ -28,8 +28,6 @@ class TSetVerifier {
     // be read or does not fit the set.
     std::optional<std::vector<TPartFinding>> Verify(const std::string& Dir,
                                                     const std::string& BaseName);
-    // How many recovery parts the manifest of the last Verify names.
-    int RecoveryParts() const { return FRecoveryParts; }
 
   private:
     // FirstByte gets the part's first byte, 0 for an empty or unreadable part.
@@ -37,7 +35,6 @@ class TSetVerifier {
 
     TSplitLanguage FLanguage;
     TDataMover FMover;
-    int FRecoveryParts = 0;
 };
 
 }  // namespace quarzel
