@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/TCommandLine.h"
-#include "engine/OutcomeTexts.h"
+#include "engine/text/OutcomeTexts.h"
 
 namespace quarzel::cli {
 

@@ -12,7 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
 #include "cli/TCliRunner.h"
-#include "engine/StreamErrorText.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/Handles.h"
 #include "platform/StreamErrors.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/FileSplitter.h"
-#include "engine/TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryHeader.h"
 
 namespace quarzel::cli {
 

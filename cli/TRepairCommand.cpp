@@ -5,8 +5,8 @@
 #include "cli/ErrorLines.h"
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
-#include "engine/OutcomeTexts.h"
-#include "engine/TSetRepair.h"
+#include "engine/recovery/TSetRepair.h"
+#include "engine/text/OutcomeTexts.h"
 #include "platform/Paths.h"
 
 namespace quarzel::cli {

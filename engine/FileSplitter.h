@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitEvents.h"
-#include "engine/TDataMover.h"
-#include "engine/THeldParts.h"
-#include "engine/TManifest.h"
-#include "engine/TPartCheck.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/restore/TPartCheck.h"
+#include "engine/run/SplitEvents.h"
+#include "engine/run/TDataMover.h"
+#include "engine/split/THeldParts.h"
 #include "platform/SplitLanguage.h"
 #include "platform/TComponent.h"
 #include "platform/TFileStream.h"

@@ -15,8 +15,8 @@
 
 #include "FuzzCheck.h"
 #include "engine/FileSplitter.h"
-#include "engine/TRecoveryCode.h"
-#include "engine/TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryCode.h"
+#include "engine/recovery/TRecoveryHeader.h"
 
 using quarzel::TRecoveryCode;
 using quarzel::TRecoveryHeader;

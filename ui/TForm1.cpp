@@ -18,15 +18,15 @@
 #include <span>
 
 #include "QuarzelVersion.h"
-#include "engine/OutcomeTexts.h"
-#include "platform/SplitLanguage.h"
-#include "engine/StreamErrorText.h"
+#include "engine/text/OutcomeTexts.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/HomeDir.h"
 #include "platform/Paths.h"
 #include "platform/SettingsPath.h"
+#include "platform/SplitLanguage.h"
 #include "platform/StreamErrors.h"
 #include "platform/TApplication.h"
 #include "platform/TIniFile.h"

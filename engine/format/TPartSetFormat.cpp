@@ -1,4 +1,4 @@
-#include "TPartSetFormat.h"
+#include "engine/format/TPartSetFormat.h"
 
 #include "platform/Paths.h"
 #include "platform/TFileStream.h"

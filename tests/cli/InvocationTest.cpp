@@ -12,8 +12,8 @@
 
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
-#include "engine/TManifest.h"
-#include "engine/TRecoveryWriter.h"
+#include "engine/format/TManifest.h"
+#include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileHashes.h"
 #include "support/Shell.h"
 #include "support/TTmpfs.h"

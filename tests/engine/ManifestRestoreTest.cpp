@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/EPartDamaged.h"
+#include "engine/run/EPartDamaged.h"
 #include "support/ErrorOf.h"
 
 namespace quarzel::test {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/TManifest.h"
+#include "engine/format/TManifest.h"
 #include "platform/StreamErrors.h"
 #include "support/ErrorOf.h"
 #include "support/Shell.h"

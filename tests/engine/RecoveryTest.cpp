@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/EPartMissing.h"
-#include "engine/TManifest.h"
-#include "engine/TRecoveryRepair.h"
-#include "engine/TRecoveryStripes.h"
-#include "engine/TRecoveryWriter.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryRepair.h"
+#include "engine/recovery/TRecoveryStripes.h"
+#include "engine/recovery/TRecoveryWriter.h"
+#include "engine/run/EPartMissing.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
 #include "support/ErrorOf.h"

@@ -1,4 +1,4 @@
-#include "engine/TBlockPercent.h"
+#include "engine/run/TBlockPercent.h"
 
 #include <gtest/gtest.h>
 

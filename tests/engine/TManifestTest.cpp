@@ -1,4 +1,4 @@
-#include "engine/TManifest.h"
+#include "engine/format/TManifest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/TRecoveryCode.h"
+#include "engine/recovery/TRecoveryCode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryHeader.h"
 
 #include <gtest/gtest.h>
 

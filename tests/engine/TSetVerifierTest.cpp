@@ -1,4 +1,4 @@
-#include "engine/TSetVerifier.h"
+#include "engine/verify/TSetVerifier.h"
 
 #include <gtest/gtest.h>
 

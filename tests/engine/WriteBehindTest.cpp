@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "SplitterFixture.h"
-#include "engine/TRecoveryWriter.h"
+#include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"

@@ -28,9 +28,9 @@
 #include "TDamage.h"
 #include "TFolderSnapshot.h"
 #include "TSetCopy.h"
-#include "engine/OutcomeTexts.h"
-#include "engine/TManifest.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/text/OutcomeTexts.h"
 #include "support/Shell.h"
 
 namespace quarzel::test {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "UiSupport.h"
-#include "engine/TRecoveryWriter.h"
+#include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileSystem.h"
 #include "support/TScriptedApplication.h"
 #include "ui/FileNames.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/TRecoveryWriter.h"
+#include "engine/recovery/TRecoveryWriter.h"
 
 namespace quarzel {
 

@@ -1,4 +1,4 @@
-#include "OutcomeTexts.h"
+#include "engine/text/OutcomeTexts.h"
 
 namespace quarzel {
 

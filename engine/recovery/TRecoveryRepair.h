@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitEvents.h"
-#include "engine/TManifest.h"
-#include "engine/TRecoveryHeader.h"
-#include "engine/TRecoveryStripes.h"
+#include "engine/format/TManifest.h"
+#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryStripes.h"
+#include "engine/run/SplitEvents.h"
 
 namespace quarzel {
 

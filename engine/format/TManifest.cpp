@@ -1,11 +1,11 @@
-#include "TManifest.h"
+#include "engine/format/TManifest.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/StreamErrorText.h"
-#include "engine/TRecoveryHeader.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/StreamErrors.h"

@@ -1,9 +1,9 @@
-#include "TDataMover.h"
+#include "engine/run/TDataMover.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "XorSum.h"
+#include "engine/format/XorSum.h"
 #include "platform/THashPipeline.h"
 
 namespace quarzel {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/TDataMover.h"
 #include "platform/SplitLanguage.h"
-#include "engine/TDataMover.h"
 
 namespace quarzel {
 

@@ -1,4 +1,4 @@
-#include "TRestoredFile.h"
+#include "engine/restore/TRestoredFile.h"
 
 #include "platform/FileSystem.h"
 

@@ -1,15 +1,15 @@
-#include "TRecoveryRepair.h"
+#include "engine/recovery/TRecoveryRepair.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "ENoRecoveryPart.h"
-#include "LocalizedErrors.h"
-#include "OutcomeTexts.h"
-#include "RaiseEvent.h"
-#include "TRecoveryCode.h"
-#include "TRecoveryStripes.h"
-#include "format/TPartSetFormat.h"
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/ENoRecoveryPart.h"
+#include "engine/recovery/TRecoveryCode.h"
+#include "engine/recovery/TRecoveryStripes.h"
+#include "engine/run/RaiseEvent.h"
+#include "engine/text/LocalizedErrors.h"
+#include "engine/text/OutcomeTexts.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/recovery/TRecoveryCode.h"
 #include "platform/SplitLanguage.h"
-#include "engine/TRecoveryCode.h"
 #include "platform/TFileStream.h"
 #include "platform/TSha256.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitEvents.h"
-#include "engine/TRecoveryHeader.h"
-#include "engine/TRecoveryStripes.h"
+#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryStripes.h"
+#include "engine/run/SplitEvents.h"
 #include "platform/TReplacementFile.h"
 
 namespace quarzel {

@@ -1,12 +1,12 @@
-#include "TSplitRecovery.h"
+#include "engine/recovery/TSplitRecovery.h"
 
 #include <chrono>
 
 #include "engine/FileSplitter.h"
-#include "engine/LocalizedErrors.h"
-#include "engine/RaiseEvent.h"
-#include "engine/TManifest.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/run/RaiseEvent.h"
+#include "engine/text/LocalizedErrors.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "THeldParts.h"
+#include "engine/split/THeldParts.h"
 
 namespace quarzel {
 

@@ -1,4 +1,4 @@
-#include "TPartCheck.h"
+#include "engine/restore/TPartCheck.h"
 
 #include "engine/format/TPartSetFormat.h"
 #include "platform/FileSystem.h"

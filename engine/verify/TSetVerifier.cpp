@@ -1,12 +1,12 @@
-#include "TSetVerifier.h"
+#include "engine/verify/TSetVerifier.h"
 
 #include <cerrno>
 
-#include "engine/LocalizedErrors.h"
-#include "engine/OutcomeTexts.h"
-#include "engine/StreamErrorText.h"
-#include "engine/TManifest.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/text/LocalizedErrors.h"
+#include "engine/text/OutcomeTexts.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"

@@ -1,4 +1,4 @@
-#include "XorSum.h"
+#include "engine/format/XorSum.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/format/TManifest.h"
 #include "platform/SplitLanguage.h"
-#include "engine/TManifest.h"
 
 namespace quarzel {
 

@@ -1,10 +1,10 @@
-#include "TRecoveryHeader.h"
+#include "engine/recovery/TRecoveryHeader.h"
 
 #include <isa-l/crc.h>
 
 #include <algorithm>
 
-#include "format/TPartSetFormat.h"
+#include "engine/format/TPartSetFormat.h"
 
 namespace quarzel {
 

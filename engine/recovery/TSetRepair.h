@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitEvents.h"
+#include "engine/format/TManifest.h"
+#include "engine/recovery/TRecoveryRepair.h"
+#include "engine/run/SplitEvents.h"
 #include "platform/SplitLanguage.h"
-#include "engine/TManifest.h"
-#include "engine/TRecoveryRepair.h"
 
 namespace quarzel {
 

@@ -1,8 +1,8 @@
-#include "TSetFiles.h"
+#include "engine/run/TSetFiles.h"
 
-#include "engine/TManifest.h"
-#include "engine/TRecoveryHeader.h"
+#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"

@@ -1,10 +1,10 @@
-#include "TRecoveryStripes.h"
+#include "engine/recovery/TRecoveryStripes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "LocalizedErrors.h"
-#include "XorSum.h"
+#include "engine/format/XorSum.h"
+#include "engine/text/LocalizedErrors.h"
 
 namespace quarzel {
 

@@ -1,4 +1,4 @@
-#include "TBlockPercent.h"
+#include "engine/run/TBlockPercent.h"
 
 namespace quarzel {
 

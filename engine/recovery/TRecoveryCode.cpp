@@ -1,4 +1,4 @@
-#include "TRecoveryCode.h"
+#include "engine/recovery/TRecoveryCode.h"
 
 #include <isa-l/erasure_code.h>
 

@@ -1,9 +1,9 @@
-#include "TRecoveryWriter.h"
+#include "engine/recovery/TRecoveryWriter.h"
 
-#include "LocalizedErrors.h"
-#include "RaiseEvent.h"
-#include "TRecoveryCode.h"
-#include "format/TPartSetFormat.h"
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryCode.h"
+#include "engine/run/RaiseEvent.h"
+#include "engine/text/LocalizedErrors.h"
 #include "platform/FileSystem.h"
 
 namespace quarzel {

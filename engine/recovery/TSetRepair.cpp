@@ -1,8 +1,8 @@
-#include "TSetRepair.h"
+#include "engine/recovery/TSetRepair.h"
 
 #include <cerrno>
 
-#include "engine/ENoRecoveryPart.h"
+#include "engine/recovery/ENoRecoveryPart.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"

@@ -1,4 +1,4 @@
-#include "StreamErrorText.h"
+#include "engine/text/StreamErrorText.h"
 
 #include <cerrno>
 

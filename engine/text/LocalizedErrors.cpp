@@ -1,7 +1,7 @@
-#include "LocalizedErrors.h"
+#include "engine/text/LocalizedErrors.h"
 
-#include "EPartDamaged.h"
-#include "StreamErrorText.h"
+#include "engine/run/EPartDamaged.h"
+#include "engine/text/StreamErrorText.h"
 
 namespace quarzel {
 
