@@ -31,12 +31,13 @@ int TRepairCommand::Run() {
         }
     };
     if (!repair.Rebuild()) {
-        ReportError(Tr("Manueller Abbruch.\nEs wurde nichts ersetzt.",
+        ReportError(Tr(FLanguage, "Manueller Abbruch.\nEs wurde nichts ersetzt.",
                        "User break.\nNothing was replaced."));
         return exStopped;
     }
     if (!FQuiet) {
-        std::cout << Tr("Der Teilesatz ist vollständig.", "The part set is whole.") << '\n';
+        std::cout << Tr(FLanguage, "Der Teilesatz ist vollständig.", "The part set is whole.")
+                  << '\n';
     }
     return exSuccess;
 }
@@ -47,24 +48,22 @@ std::string TRepairCommand::Outlook(const std::vector<std::string>& Whole) const
         case TSetRepair::TOutlook::NoRecoveryParts:
             return "";
         case TSetRepair::TOutlook::NoUsableRecoveryPart:
-            return Tr(
-                " Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
-                "wiederherstellen.",
-                " Without a usable recovery part quarzel-cli repair cannot rebuild it.");
+            return Tr(FLanguage,
+                      " Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
+                      "wiederherstellen.",
+                      " Without a usable recovery part quarzel-cli repair cannot rebuild it.");
         case TSetRepair::TOutlook::TooMuchLost: {
             // Appended, not " " + text: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
             std::string text = " ";
             return text += outlook.Text;
         }
         default:
-            return Tr(" Mit seinen ", " With its ") + std::to_string(outlook.RecoveryParts) +
-                   Tr(" Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
+            return Tr(FLanguage, " Mit seinen ", " With its ") +
+                   std::to_string(outlook.RecoveryParts) +
+                   Tr(FLanguage,
+                      " Wiederherstellungsteilen kann quarzel-cli repair ihn wiederherstellen.",
                       " recovery parts quarzel-cli repair can rebuild it.");
     }
-}
-
-const char* TRepairCommand::Tr(const char* German, const char* English) const {
-    return quarzel::Tr(FLanguage, German, English);
 }
 
 }  // namespace quarzel::cli

@@ -22,8 +22,6 @@ class TRepairCommand {
     std::string Outlook(const std::vector<std::string>& Whole) const;
 
   private:
-    const char* Tr(const char* German, const char* English) const;
-
     std::string FDir;
     std::string FBaseName;
     TSplitLanguage FLanguage;

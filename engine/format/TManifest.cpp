@@ -96,14 +96,14 @@ TManifest TManifest::Load(const std::string& Path, TSplitLanguage Language) {
     TManifest manifest(Language, Path);
     const auto entry = FindEntry(Path);
     if (entry && entry->Size > MaxSize) {
-        manifest.RaiseInvalid(manifest.Tr("Die Datei ist zu groß.", "The file is too large."));
+        manifest.RaiseInvalid(Tr(Language, "Die Datei ist zu groß.", "The file is too large."));
     }
     std::string text;
     try {
         text = ReadFileText(Path);
     } catch (const EStreamError& error) {
-        throw Exception(manifest.Tr("Die Prüfsummendatei konnte nicht gelesen werden: \n",
-                                    "Unable to read the checksum file: \n") +
+        throw Exception(Tr(Language, "Die Prüfsummendatei konnte nicht gelesen werden: \n",
+                           "Unable to read the checksum file: \n") +
                         Path + "\n" + StreamErrorReason(Language, error));
     }
     return Parse(text, Path, Language);
@@ -124,14 +124,14 @@ TManifest TManifest::Parse(std::string_view Text, const std::string& Path,
         }
         auto entry = ParseLine(line, number);
         if (!entry) {
-            manifest.RaiseInvalid(manifest.Tr("Zeile ", "Line ") + std::to_string(number) +
-                                  manifest.Tr(" entspricht nicht dem Format von sha256sum.",
-                                              " is not in the format of sha256sum."));
+            manifest.RaiseInvalid(Tr(Language, "Zeile ", "Line ") + std::to_string(number) +
+                                  Tr(Language, " entspricht nicht dem Format von sha256sum.",
+                                     " is not in the format of sha256sum."));
         }
         if (manifest.Find(entry->Name)) {
             manifest.RaiseInvalid(
-                manifest.Tr("Zeile ", "Line ") + std::to_string(number) +
-                manifest.Tr(" nennt ein zweites Mal: ", " names a second time: ") + entry->Name);
+                Tr(Language, "Zeile ", "Line ") + std::to_string(number) +
+                Tr(Language, " nennt ein zweites Mal: ", " names a second time: ") + entry->Name);
         }
         manifest.FEntries.push_back(std::move(*entry));
     }
@@ -150,7 +150,7 @@ std::optional<std::string> TManifest::Find(const std::string& Name) const {
 std::string TManifest::Expect(const std::string& Name) const {
     auto hash = Find(Name);
     if (!hash) {
-        RaiseInvalid(Tr("Es fehlt die Zeile für: ", "There is no line for: ") + Name);
+        RaiseInvalid(Tr(FLanguage, "Es fehlt die Zeile für: ", "There is no line for: ") + Name);
     }
     return std::move(*hash);
 }
@@ -187,8 +187,8 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
             ++no;
         }
         if (no == limit) {
-            RaiseInvalid(Tr("Zeile ", "Line ") + std::to_string(entry.Line) +
-                         Tr(" nennt eine Datei, die nicht zum Teilesatz gehört: ",
+            RaiseInvalid(Tr(FLanguage, "Zeile ", "Line ") + std::to_string(entry.Line) +
+                         Tr(FLanguage, " nennt eine Datei, die nicht zum Teilesatz gehört: ",
                             " names a file that does not belong to the part set: ") +
                          entry.Name);
         }
@@ -211,13 +211,9 @@ int TManifest::RecoveryParts(const std::string& BaseName) const {
 }
 
 void TManifest::RaiseInvalid(const std::string& Detail) const {
-    throw Exception(
-        Tr("Die Prüfsummendatei ist fehlerhaft: \n", "The checksum file is invalid: \n") + FPath +
-        "\n" + Detail);
-}
-
-const char* TManifest::Tr(const char* German, const char* English) const {
-    return quarzel::Tr(FLanguage, German, English);
+    throw Exception(Tr(FLanguage, "Die Prüfsummendatei ist fehlerhaft: \n",
+                       "The checksum file is invalid: \n") +
+                    FPath + "\n" + Detail);
 }
 
 }  // namespace quarzel

@@ -50,7 +50,6 @@ class TManifest {
 
   private:
     [[noreturn]] void RaiseInvalid(const std::string& Detail) const;
-    const char* Tr(const char* German, const char* English) const;
 
     TSplitLanguage FLanguage;
     std::string FPath;

@@ -108,9 +108,9 @@ void TRecoveryRepair::FindLost(const TFoundHeaders& Found) {
 }
 
 void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
-    throw ENoRecoveryPart(
-        Tr("Kein brauchbarer Wiederherstellungsteil für: \n", "No usable recovery part for: \n") +
-        JoinPath(FDir, FBaseName));
+    throw ENoRecoveryPart(Tr(FLanguage, "Kein brauchbarer Wiederherstellungsteil für: \n",
+                             "No usable recovery part for: \n") +
+                          JoinPath(FDir, FBaseName));
 }
 
 TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
@@ -258,9 +258,10 @@ void TRecoveryRepair::ExamineDataPart(int No) {
     if (!FileExists(path)) {
         AddLost(No, "");
     } else if (FindEntry(path)->Size != PartFileSize(No)) {
-        AddLost(No, Tr("Die Länge stimmt nicht.", "The length is wrong."));
+        AddLost(No, Tr(FLanguage, "Die Länge stimmt nicht.", "The length is wrong."));
     } else if (No == 0 && TPartSetFormat::ReadCountByte(path) != FSet.DataParts) {
-        AddLost(No, Tr("Die Anzahl der Teile stimmt nicht.", "The number of parts is wrong."));
+        AddLost(No, Tr(FLanguage, "Die Anzahl der Teile stimmt nicht.",
+                       "The number of parts is wrong."));
     }
 }
 
@@ -271,10 +272,10 @@ void TRecoveryRepair::ExamineRecoveryPart(int Index, const std::optional<TFoundH
     } else if (Found->Fault != TRecoveryHeaderFault::None) {
         AddLost(position, FaultText(Found->Fault));
     } else if (!Found->Header.SameSet(FSet) || Found->Header.Index != Index) {
-        AddLost(position,
-                Tr("Gehört nicht zu diesem Teilesatz.", "Does not belong to this part set."));
+        AddLost(position, Tr(FLanguage, "Gehört nicht zu diesem Teilesatz.",
+                             "Does not belong to this part set."));
     } else if (FindEntry(PartPath(position))->Size != PartFileSize(position)) {
-        AddLost(position, Tr("Die Länge stimmt nicht.", "The length is wrong."));
+        AddLost(position, Tr(FLanguage, "Die Länge stimmt nicht.", "The length is wrong."));
     }
 }
 
@@ -315,7 +316,8 @@ void TRecoveryRepair::CheckPlaces() const {
     // cannot take its name.
     for (const TLostPart& part : FLost) {
         if (DirectoryExists(part.Path)) {
-            throw Exception(Tr("An der Stelle eines Teils steht ein Ordner; nichts wurde "
+            throw Exception(Tr(FLanguage,
+                               "An der Stelle eines Teils steht ein Ordner; nichts wurde "
                                "ersetzt: \n",
                                "A folder stands in place of a part; nothing was replaced: \n") +
                             part.Path);
@@ -436,17 +438,18 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
     part.Close();
     // Recovery parts of other data would rebuild parts that only look right.
     if (checkSum != DataXor) {
-        throw Exception(
-            Tr("Die wiederhergestellten Daten ergeben nicht die Checksumme des "
-               "Teilesatzes; nichts wurde ersetzt.",
-               "The rebuilt data do not give the part set's checksum; nothing was "
-               "replaced."));
+        throw Exception(Tr(FLanguage,
+                           "Die wiederhergestellten Daten ergeben nicht die Checksumme des "
+                           "Teilesatzes; nichts wurde ersetzt.",
+                           "The rebuilt data do not give the part set's checksum; nothing was "
+                           "replaced."));
     }
 }
 
 void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, TSha256& Hash) const {
     if (FManifest->Find(ExtractFileName(Path)) != Hash.Final()) {
-        throw Exception(Tr("Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
+        throw Exception(Tr(FLanguage,
+                           "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
                            "wurde ersetzt: \n",
                            "The rebuilt part does not match the checksum file; nothing was "
                            "replaced: \n") +
@@ -457,14 +460,14 @@ void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, TSha256& Hash) c
 const char* TRecoveryRepair::FaultText(TRecoveryHeaderFault Fault) const {
     switch (Fault) {
         case TRecoveryHeaderFault::NotRecoveryPart:
-            return Tr("Kein Wiederherstellungsteil.", "Not a recovery part.");
+            return Tr(FLanguage, "Kein Wiederherstellungsteil.", "Not a recovery part.");
         case TRecoveryHeaderFault::UnknownVersion:
-            return Tr("Unbekannte Version.", "Unknown version.");
+            return Tr(FLanguage, "Unbekannte Version.", "Unknown version.");
         case TRecoveryHeaderFault::Checksum:
-            return Tr("Die Prüfsumme des Kopfes stimmt nicht.",
+            return Tr(FLanguage, "Die Prüfsumme des Kopfes stimmt nicht.",
                       "The header's checksum does not match.");
         default:
-            return Tr("Die Angaben des Kopfes widersprechen sich.",
+            return Tr(FLanguage, "Die Angaben des Kopfes widersprechen sich.",
                       "The header contradicts itself.");
     }
 }
@@ -489,10 +492,6 @@ std::int64_t TRecoveryRepair::ColumnLength(int Position) const {
 void TRecoveryRepair::AddLost(int Position, std::string Reason) {
     const auto at = std::ranges::upper_bound(FLost, Position, {}, &TLostPart::Position);
     FLost.insert(at, {Position, PartPath(Position), std::move(Reason)});
-}
-
-const char* TRecoveryRepair::Tr(const char* German, const char* English) const {
-    return quarzel::Tr(FLanguage, German, English);
 }
 
 }  // namespace quarzel

@@ -118,7 +118,6 @@ class TRecoveryRepair {
     void CheckSetChecksum(std::uint8_t DataXor) const;
     void CheckRebuiltHash(const std::string& Path, TSha256& Hash) const;
     void AddLost(int Position, std::string Reason);
-    const char* Tr(const char* German, const char* English) const;
 
     std::string FDir;
     std::string FBaseName;
