@@ -1,9 +1,6 @@
 #include "ErrorLines.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/Handles.h"
 #include "platform/StreamErrors.h"
@@ -32,14 +29,8 @@ void ReportError(std::string_view Text) {
     WriteText(STDERR_FILENO, ErrorLines(Text));
 }
 
-std::string WithLookupReason(std::string Message) {
-    const std::string path = Message.substr(Message.rfind('\n') + 1);
-    struct stat entry {};
-    if (!path.starts_with('/') || ::stat(path.c_str(), &entry) == 0) {
-        return Message;
-    }
-    const int error = errno;
-    return Message + "\n" + SysErrorMessage(error);
+std::string WithReason(std::string Message, int ErrorCode) {
+    return ErrorCode == 0 ? Message : Message + "\n" + SysErrorMessage(ErrorCode);
 }
 
 }  // namespace quarzel::cli

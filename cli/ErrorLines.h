@@ -10,8 +10,8 @@ namespace quarzel::cli {
 std::string ErrorLines(std::string_view Text);
 // Text on standard error as error lines.
 void ReportError(std::string_view Text);
-// A message that ends in a path the system cannot find, with the system's reason on a line
-// of its own after it; any other message as it is.
-std::string WithLookupReason(std::string Message);
+// A message with the system's reason for ErrorCode on a line of its own after it; without
+// one for 0.
+std::string WithReason(std::string Message, int ErrorCode);
 
 }  // namespace quarzel::cli

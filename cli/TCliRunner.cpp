@@ -17,6 +17,7 @@
 #include "engine/run/EPartDamaged.h"
 #include "engine/run/EPartMissing.h"
 #include "engine/verify/TSetVerifier.h"
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/Paths.h"
@@ -85,8 +86,11 @@ int TCliRunner::Run() {
         // Names the set, which is no file, so the system has nothing to add.
         ReportError(error.what());
         return exError;
+    } catch (const Exception& error) {
+        ReportError(WithReason(error.Message(), error.ErrorCode()));
+        return exError;
     } catch (const std::exception& error) {
-        ReportError(WithLookupReason(error.what()));
+        ReportError(error.what());
         return exError;
     }
 }
@@ -170,8 +174,6 @@ int TCliRunner::Restore() {
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
     AssignEvents(printer, partsDir);
     FSplitter.OnRebuilt = [this, &printer](const std::string& Path) {
-        // The part that nobody could bring is there now.
-        FUnanswered.clear();
         if (!FOptions.Quiet) {
             printer.EndLine();
             WriteText(STDERR_FILENO, RebuiltPartText(FLanguage) + Path + "\n");
@@ -214,9 +216,11 @@ int TCliRunner::Verify() {
     TSetVerifier verifier(FLanguage);
     const auto findings = verifier.Verify(dir, name);
     if (!findings) {
-        ReportError(WithLookupReason(
+        const std::string path = JoinPath(dir, TManifest::FileName(name));
+        ReportError(WithReason(
             Tr(FLanguage, "Keine Prüfsummendatei gefunden: \n", "No checksum file found: \n") +
-            JoinPath(dir, TManifest::FileName(name))));
+                path,
+            LookupError(path)));
         return exError;
     }
     int damaged = 0;
@@ -251,35 +255,9 @@ void TCliRunner::Prepare(const std::string& Source, const std::string& DestDir) 
     FSplitter.SetDestDir(DestDir);
     FSplitter.SetDiskRequest(FOptions.AskDisk);
     if (FOptions.NoOverwrite) {
-        FSplitter.OnFileExists = [this](const std::string& filename, bool& Abort) {
-            FExistingFile = filename;
-            Abort = true;
-        };
+        FSplitter.OnFileExists = [](const std::string&, bool& Abort) { Abort = true; };
     }
     FCanAsk = FApplication.CanAsk();
-    if (!FCanAsk) {
-        AnswerForNobody();
-    }
-}
-
-// Without a terminal nobody can bring a missing part or make room on the medium: such a
-// question ends the run, which then tells what was wrong.
-void TCliRunner::AnswerForNobody() {
-    FSplitter.OnMissingFile = [this](int, const std::string& filename, bool& Abort) {
-        FUnanswered = MissingPartsText(FLanguage, filename);
-        FUnansweredStatus = exPartsMissing;
-        Abort = true;
-    };
-    // A restore asks for the medium only when a part is missing.
-    if (FOptions.Command == TCommand::Restore) {
-        FSplitter.OnNextDisk = FSplitter.OnMissingFile;
-    }
-    FSplitter.OnNoDiskSpace = [this](int, const std::string& filename, std::int64_t reqSpace,
-                                     bool& Abort) {
-        FUnanswered = NoDiskSpaceText(FLanguage, filename, reqSpace) + "\n";
-        FUnansweredStatus = exError;
-        Abort = true;
-    };
 }
 
 std::string TCliRunner::MissingParts(const std::string& PartsDir) {
@@ -337,12 +315,18 @@ std::string TCliRunner::PartName(const std::string& Dir, int No) const {
 
 int TCliRunner::Stopped(TProgressPrinter& Printer, const char* BreakText) {
     Printer.EndLine();
-    if (!FUnanswered.empty()) {
-        ReportError(FUnanswered);
-        return FUnansweredStatus;
+    const TRunOutcome& outcome = FSplitter.Outcome();
+    // Without a terminal, the question that nobody could answer tells what was wrong.
+    if (outcome.Step == TStep::Unanswered && outcome.Question == TQuestion::NoDiskSpace) {
+        ReportError(NoDiskSpaceText(FLanguage, outcome.FileName, outcome.Bytes) + "\n");
+        return exError;
     }
-    if (!FExistingFile.empty()) {
-        ReportError(FileExistsText(FLanguage) + FExistingFile);
+    if (outcome.Step == TStep::Unanswered) {
+        ReportError(MissingPartsText(FLanguage, outcome.FileName));
+        return exPartsMissing;
+    }
+    if (outcome.Question == TQuestion::FileExists) {
+        ReportError(FileExistsText(FLanguage) + outcome.FileName);
     }
     ReportError(BreakText);
     return exStopped;

@@ -26,7 +26,6 @@ class TCliRunner {
     int Verify();
     // Source and DestDir as the engine takes them: full paths, or a bare name for a stream.
     void Prepare(const std::string& Source, const std::string& DestDir);
-    void AnswerForNobody();
     std::string MissingParts(const std::string& PartsDir);
     void AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir);
     TProgressStyle Style() const;
@@ -41,11 +40,6 @@ class TCliRunner {
     TTerminalApplication FApplication;
     TFileSplitter FSplitter;
     bool FCanAsk = false;
-    // The file that --no-overwrite refused to overwrite.
-    std::string FExistingFile;
-    // What a question that nobody could answer was about, and the status it ends the run with.
-    std::string FUnanswered;
-    int FUnansweredStatus = 0;
 };
 
 }  // namespace quarzel::cli

@@ -27,6 +27,8 @@ class TApplication {
     // Lets waiting user input run, so that a stop request can arrive during a long run.
     virtual void ProcessMessages() = 0;
     virtual void ShowException(const std::exception& E) = 0;
+    // Somebody is there to answer a question.
+    virtual bool CanAsk() const { return true; }
     // The full path of the running executable.
     virtual std::string ExeName() const;
 };

@@ -25,7 +25,7 @@ class TTerminalApplication : public TApplication {
     TTerminalApplication& operator=(const TTerminalApplication&) = delete;
 
     // A terminal is there to ask on.
-    bool CanAsk() const;
+    bool CanAsk() const override;
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     void ProcessMessages() override {}
     void ShowException(const std::exception& E) override;

@@ -15,4 +15,21 @@ using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
 using TSplitFileExistsEvent = std::function<void(const std::string& filename, bool& Abort)>;
 using TSplitRebuiltEvent = std::function<void(const std::string& Path)>;
 
+// The events of the splitter, which every job of a run raises.
+struct TSplitEvents {
+    TSplitProgressEvent OnFileProgress;
+    TSplitProgressEvent OnBeforeFileProgress;
+    TSplitFileEvent OnMissingFile;
+    TSplitNoDiskSpaceEvent OnNoDiskSpace;
+    TSplitFileEvent OnNextDisk;
+    TSplitProgressEvent OnBlockProgress;
+    TSplitPercentEvent OnSumCheckProgress;
+    TSplitFileExistsEvent OnFileExists;
+    // A restore has rebuilt the part at Path from the recovery parts.
+    TSplitRebuiltEvent OnRebuilt;
+    // How far the recovery parts of a split are; recovery part no is complete at filename.
+    TSplitPercentEvent OnRecoveryProgress;
+    TSplitFileEvent OnRecoveryPartDone;
+};
+
 }  // namespace quarzel

@@ -1,11 +1,12 @@
-#include "engine/recovery/TSplitRecovery.h"
+#include "engine/split/TSplitRecovery.h"
 
 #include <chrono>
 
-#include "engine/FileSplitter.h"
 #include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
-#include "engine/run/RaiseEvent.h"
+#include "engine/run/MediumQueries.h"
+#include "engine/run/TRunContext.h"
+#include "engine/split/TSplitJob.h"
 #include "engine/text/LocalizedErrors.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
@@ -20,14 +21,16 @@ constexpr std::chrono::milliseconds ProgressInterval{100};
 
 }  // namespace
 
-TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Source,
-                               std::int64_t SourceBytes, int RecoveryParts)
-    : FSplitter(Splitter),
-      FSet(TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), RecoveryParts,
-                                     Splitter.SplitSize(), SourceBytes)),
-      FWriter(Source, FSet, Splitter.Language()) {
-    FWriter.OnFileExists = Splitter.OnFileExists;
-    for (int index = 0; index < RecoveryParts; ++index) {
+TSplitRecovery::TSplitRecovery(TSplitJob& Job, const std::string& Source,
+                               std::int64_t SourceBytes)
+    : FJob(Job),
+      FRun(Job.Context()),
+      FSet(TRecoveryHeader::ForSplit(static_cast<int>(FRun.Settings().SourceCount),
+                                     FRun.Settings().RecoveryParts, FRun.Settings().SplitSize,
+                                     SourceBytes)),
+      FWriter(Source, FSet, FRun.Language()) {
+    FWriter.OnFileExists = FRun.Events().OnFileExists;
+    for (int index = 0; index < FSet.RecoveryParts; ++index) {
         FIndices.push_back(index);
     }
     FHashes.resize(FIndices.size());
@@ -39,26 +42,26 @@ TSplitRecovery::~TSplitRecovery() {
 
 bool TSplitRecovery::Start() {
     // A file of the set that cannot have a name refuses the split before anything is written.
-    Localized(FSplitter.Language(), [this] {
+    Localized(FRun.Language(), [this] {
         for (const int index : FIndices) {
             CheckNameFits(PartPath(index));
         }
-        if (FSplitter.Manifest()) {
-            CheckNameFits(JoinPath(FSplitter.DestDir(), TManifest::FileName(FSplitter.BaseName())));
+        if (FRun.Settings().Manifest) {
+            CheckNameFits(JoinPath(FRun.Settings().DestDir, TManifest::FileName(FRun.Settings().BaseName)));
         }
     });
     // A split that cannot begin says why itself; the parts are then written after it.
-    if (FSplitter.DiskRequest() || FSplitter.SplitCount() > TPartSetFormat::MaxParts ||
-        !FSplitter.ExDirectory(FSplitter.DestDir())) {
+    if (FRun.Settings().DiskRequest || FRun.Settings().SourceCount > TPartSetFormat::MaxParts ||
+        !ExDirectory(FRun.Settings().DestDir)) {
         return true;
     }
     const int positions = FSet.DataParts + FSet.RecoveryParts;
-    if (!FSplitter.WaitForMediumOf(FSet.DataParts, positions, PartPath(0),
-                                   FSet.FileSize() * FSet.RecoveryParts) ||
-        !FWriter.Prepare(FSplitter.DestDir(), FSplitter.BaseName(), FIndices)) {
+    if (!FRun.WaitForMediumOf(FSet.DataParts, positions, PartPath(0),
+                              FSet.FileSize() * FSet.RecoveryParts) ||
+        !FWriter.Prepare(FRun.Settings().DestDir, FRun.Settings().BaseName, FIndices)) {
         return false;
     }
-    // The events belong to the splitter's thread: the pass only leaves its progress behind.
+    // The events belong to the run's thread: the pass only leaves its progress behind.
     FWriter.OnProgress = [this](int percent, bool& Abort) {
         FPercent = percent;
         Abort = FStop;
@@ -84,7 +87,7 @@ bool TSplitRecovery::Finish() {
     if (!AwaitPass()) {
         return false;
     }
-    FWriter.Commit(FSplitter.CheckSum());
+    FWriter.Commit(FRun.CheckSum());
     if (!Done(FIndices)) {
         return false;
     }
@@ -96,7 +99,7 @@ bool TSplitRecovery::AwaitPass() {
     std::unique_lock lock(FGuard);
     while (!FPassEnded.wait_for(lock, ProgressInterval, [this] { return FEnded; })) {
         lock.unlock();
-        if (RaiseEvent(FSplitter.OnRecoveryProgress, FPercent.load())) {
+        if (FRun.Raise(FRun.Events().OnRecoveryProgress, FPercent.load())) {
             FStop = true;
         }
         lock.lock();
@@ -110,14 +113,14 @@ bool TSplitRecovery::AwaitPass() {
 }
 
 bool TSplitRecovery::WriteOnMedia() {
-    FWriter.OnProgress = FSplitter.OnRecoveryProgress;
+    FWriter.OnProgress = FRun.Events().OnRecoveryProgress;
     const int positions = FSet.DataParts + FSet.RecoveryParts;
     // One pass for each medium: a medium taken out cannot be written later.
     for (const int index : FIndices) {
-        if (!FSplitter.WaitForMediumOf(FSet.DataParts + index, positions, PartPath(index),
-                                       FSet.FileSize()) ||
-            !FWriter.Write(FSplitter.DestDir(), FSplitter.BaseName(), {index},
-                           FSplitter.CheckSum()) ||
+        if (!FRun.WaitForMediumOf(FSet.DataParts + index, positions, PartPath(index),
+                                  FSet.FileSize()) ||
+            !FWriter.Write(FRun.Settings().DestDir, FRun.Settings().BaseName, {index},
+                           FRun.CheckSum()) ||
             !Done({index})) {
             return false;
         }
@@ -132,14 +135,14 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
         paths.push_back(PartPath(index));
     }
     // Hashed while the medium that holds them is in.
-    if (FSplitter.Manifest()) {
+    if (FRun.Settings().Manifest) {
         const std::vector<std::string> hashes = HashFiles(paths);
         for (std::size_t i = 0; i < Indices.size(); ++i) {
             FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
         }
     }
     for (std::size_t i = 0; i < Indices.size(); ++i) {
-        if (RaiseEvent(FSplitter.OnRecoveryPartDone, Indices[i], paths[i])) {
+        if (FRun.Raise(FRun.Events().OnRecoveryPartDone, Indices[i], paths[i])) {
             return false;
         }
     }
@@ -149,14 +152,14 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
 void TSplitRecovery::EndSplit() const {
     std::vector<TManifest::TEntry> lines;
     for (const int index : FIndices) {
-        lines.push_back({TPartSetFormat::RecoveryPartFileName(FSplitter.BaseName(), index),
+        lines.push_back({TPartSetFormat::RecoveryPartFileName(FRun.Settings().BaseName, index),
                          FHashes[static_cast<std::size_t>(index)]});
     }
-    FSplitter.EndSplit(lines);
+    FJob.EndSplit(lines);
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {
-    return TPartSetFormat::RecoveryPartName(FSplitter.DestDir(), FSplitter.BaseName(), Index);
+    return TPartSetFormat::RecoveryPartName(FRun.Settings().DestDir, FRun.Settings().BaseName, Index);
 }
 
 }  // namespace quarzel

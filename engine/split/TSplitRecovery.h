@@ -13,17 +13,18 @@
 
 namespace quarzel {
 
-class TFileSplitter;
+class TRunContext;
+class TSplitJob;
 
 // Writes the recovery parts of a split. Without a disk request they are computed on a
 // thread of their own while the split runs and put in place after its last part; with one,
 // each goes on a medium asked for as for a part, after the split, in a pass of its own. Where
 // the split writes a manifest, their lines follow the parts' lines in it. Progress and each
-// finished recovery part are told through the splitter's events, on its own thread.
+// finished recovery part are told through the run's events, on the run's own thread.
 class TSplitRecovery {
   public:
-    TSplitRecovery(TFileSplitter& Splitter, const std::string& Source, std::int64_t SourceBytes,
-                   int RecoveryParts);
+    // As many recovery parts as the job's settings ask for.
+    TSplitRecovery(TSplitJob& Job, const std::string& Source, std::int64_t SourceBytes);
     // Stops a pass still running; what it wrote goes away.
     ~TSplitRecovery();
 
@@ -44,7 +45,8 @@ class TSplitRecovery {
     void EndSplit() const;
     std::string PartPath(int Index) const;
 
-    TFileSplitter& FSplitter;
+    TSplitJob& FJob;
+    TRunContext& FRun;
     TRecoveryHeader FSet;
     TRecoveryWriter FWriter;
     std::vector<int> FIndices;

@@ -4,6 +4,7 @@
 #include "cli/ErrorLines.h"
 #include "cli/TCommandLine.h"
 #include "engine/FileSplitter.h"
+#include "platform/FileSystem.h"
 
 namespace quarzel::cli {
 namespace {
@@ -173,13 +174,13 @@ TEST(ErrorLines, EveryLineStartsWithTheProgramsName) {
 }
 
 TEST(ErrorLines, APathThatCannotBeFoundGetsTheSystemsReason) {
-    EXPECT_EQ(WithLookupReason("Gone: \n/nonexistent/file"),
+    EXPECT_EQ(WithReason("Gone: \n/nonexistent/file", LookupError("/nonexistent/file")),
               "Gone: \n/nonexistent/file\nNo such file or directory");
-    EXPECT_EQ(WithLookupReason("Not a folder: \n/dev/null/x"),
+    EXPECT_EQ(WithReason("Not a folder: \n/dev/null/x", LookupError("/dev/null/x")),
               "Not a folder: \n/dev/null/x\nNot a directory");
     // Found, or no path at all: nothing to add.
-    EXPECT_EQ(WithLookupReason("Wrong: \n/"), "Wrong: \n/");
-    EXPECT_EQ(WithLookupReason("Too many files: 300 (max. 255)."),
+    EXPECT_EQ(WithReason("Wrong: \n/", LookupError("/")), "Wrong: \n/");
+    EXPECT_EQ(WithReason("Too many files: 300 (max. 255).", LookupError("")),
               "Too many files: 300 (max. 255).");
 }
 

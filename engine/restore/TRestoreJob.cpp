@@ -1,0 +1,292 @@
+#include "engine/restore/TRestoreJob.h"
+
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/ENoRecoveryPart.h"
+#include "engine/recovery/TRecoveryRepair.h"
+#include "engine/restore/TRestoredFile.h"
+#include "engine/run/EPartMissing.h"
+#include "engine/run/TBlockCopy.h"
+#include "engine/run/THashingRun.h"
+#include "engine/run/TRunContext.h"
+#include "engine/run/TSetFiles.h"
+#include "engine/text/LocalizedErrors.h"
+#include "engine/text/OutcomeTexts.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/TFileStream.h"
+#include "platform/TWriteBehind.h"
+
+namespace quarzel {
+
+TRestoreJob::TRestoreJob(TRunContext& Run, TBlockCopy& Copy) : FRun(Run), FCopy(Copy) {}
+
+TRestoreJob::~TRestoreJob() = default;
+
+bool TRestoreJob::Run() {
+    const TSplitterSettings& settings = FRun.Settings();
+    FRun.Go();
+    FRun.SetCheckSum(0);
+    FRun.SetSplitCount(1);
+    FRestored.reset();
+    FPassedSum = 0;
+    FDamagedPart.clear();
+    if (settings.DestStream == nullptr) {
+        FRun.CheckDestDir();
+    }
+    // From the same paths as the parts, so that the two can never name different sets.
+    FRecovery =
+        std::make_unique<TRecoveryRepair>(settings.SourceDir, settings.BaseName, settings.Language);
+    FRecovery->OnRebuilt = [this](const std::string& Path) {
+        if (FRun.Events().OnRebuilt) {
+            FRun.Events().OnRebuilt(Path);
+        }
+    };
+    const THashingRun hashing(
+        FCopy.Mover(), FPartCheck.Start(settings.SourceDir, settings.BaseName, settings.DiskRequest,
+                                        settings.Language));
+    std::unique_ptr<TRestoredFile> restored;
+    TWriteBehind writeBehind;
+    bool done = true;
+    for (int i = 0; done && i < FRun.SplitCount(); ++i) {
+        done = RestorePart(i, restored, writeBehind);
+    }
+    if (!done) {
+        return false;
+    }
+    if (FDamagedPart.empty()) {
+        FDamagedPart = FPartCheck.Finish(static_cast<int>(FRun.SplitCount())).value_or("");
+    }
+    // The joined data go with the replacement: the existing file stays as it is.
+    if (!FDamagedPart.empty()) {
+        RaiseDamaged(FDamagedPart, HashMismatchText(settings.Language));
+    }
+    if (restored) {
+        restored->Close();
+        FRestored = std::move(restored);
+    }
+    return true;
+}
+
+std::unique_ptr<TRestoredFile> TRestoreJob::TakeRestored() {
+    return std::move(FRestored);
+}
+
+bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
+                              TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
+    const std::string name = PartName(No);
+    // A folder in a part's place is no missing part: its open says what it is.
+    while (!FindEntry(name)) {
+        if (FRun.AskForMissingPart(No, name)) {
+            return RebuildPart(No, Restored, WriteBehind, nullptr);
+        }
+    }
+    TFileStream part(name, fmOpenRead);
+    // Part 000 tells the count; only then is it known whether a part is the last one.
+    const std::int64_t dataLength =
+        No == 0 ? ReadCountByte(part)
+                : part.Size() - TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()));
+    if (dataLength < 0) {
+        RaiseDamaged(name,
+                     Tr(settings.Language, "Die Datei ist zu kurz.", "The file is too short."));
+    }
+    if (No == 0 && !OpenRestoredFile(&part, Restored, WriteBehind)) {
+        part.Close();
+        return false;
+    }
+    const bool last = No == FRun.SplitCount() - 1;
+    THandleStream* const out =
+        settings.DestStream != nullptr ? settings.DestStream : &Restored->Stream();
+    const std::int64_t start = out->Position();
+    const bool copied =
+        FCopy.Copy(part, out, dataLength, settings.DestStream != nullptr ? &FPassedSum : nullptr,
+                   [&](int percent) {
+                       WriteBehind.Written(out->Position());
+                       return FRun.Raise(FRun.Events().OnBlockProgress, No, percent);
+                   });
+    if (copied && last) {
+        std::uint8_t checkSum = 0;
+        FCopy.ReadExactly(part, &checkSum, 1);
+        FRun.SetCheckSum(checkSum);
+        FCopy.HashIfOn(&checkSum, 1);
+    }
+    part.Close();
+    if (!copied) {
+        return false;
+    }
+    WriteBehind.Written(out->Position());
+    if (FCopy.Mover().Hashing() && !CheckPartHash(No, name)) {
+        return RebuildDamagedPart(No, name, start, Restored, WriteBehind);
+    }
+    return !FRun.Raise(FRun.Events().OnBlockProgress, No, 100) &&
+           !FRun.Raise(FRun.Events().OnFileProgress, No,
+                       static_cast<int>((No * 100 + 100) / FRun.SplitCount()));
+}
+
+bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
+                              TWriteBehind& WriteBehind, const char* Damage) {
+    // The checksum of what passes to a stream would miss the rebuilt data.
+    if (FRecovery == nullptr || !FRecovery->Present() || FRun.Settings().DestStream != nullptr) {
+        return false;
+    }
+    ExamineRecovery(No, Damage);
+    const int parts = FRecovery->Set().DataParts;
+    // Recovery parts of another set would rebuild something else.
+    if (No > 0 && parts != FRun.SplitCount()) {
+        return false;
+    }
+    // The recovery parts answer the question for the part.
+    FRun.Go();
+    FRun.SetSplitCount(parts);
+    if (!Restored && !OpenRestoredFile(nullptr, Restored, WriteBehind)) {
+        return false;
+    }
+    TFileStream& out = Restored->Stream();
+    FRecovery->OnProgress = [&, No](int percent, bool& Abort) {
+        WriteBehind.Written(out.Position());
+        Abort = FRun.Raise(FRun.Events().OnBlockProgress, No, percent);
+    };
+    // The callback refers to this run's stream: it goes on every way out.
+    const std::unique_ptr<TRecoveryRepair, void (*)(TRecoveryRepair*)> progress(
+        FRecovery.get(), [](TRecoveryRepair* Recovery) { Recovery->OnProgress = nullptr; });
+    std::uint8_t checkSum = 0;
+    if (!FRecovery->RebuildInto(No, out, checkSum)) {
+        return false;
+    }
+    WriteBehind.Written(out.Position());
+    if (No == parts - 1) {
+        FRun.SetCheckSum(checkSum);
+    }
+    return !FRun.Raise(FRun.Events().OnFileProgress, No, (No * 100 + 100) / parts);
+}
+
+void TRestoreJob::ExamineRecovery(int No, const char* Damage) {
+    std::string lost;
+    try {
+        // A damaged part that a later step would read must not serve as a source.
+        if (const TManifest* manifest = FPartCheck.Manifest()) {
+            FRecovery->Examine(*manifest);
+        } else {
+            FRecovery->Examine();
+        }
+        if (FRecovery->CanRebuild()) {
+            return;
+        }
+        lost = FRecovery->TooMuchLostText();
+    } catch (const ENoRecoveryPart& error) {
+        lost = error.Message();
+    }
+    // The part is reported as it would be without recovery parts, and then why they could
+    // not stand in for it.
+    const std::string name = PartName(No);
+    if (Damage != nullptr) {
+        RaiseDamaged(name, (Damage + ("\n" + lost)).c_str());
+    }
+    throw EPartMissing(FilesNotFoundText(FRun.Language()) + name + "\n" + lost);
+}
+
+bool TRestoreJob::CheckPartHash(int No, const std::string& PartName) {
+    if (FPartCheck.Check(No, static_cast<int>(FRun.SplitCount()), PartName,
+                         FCopy.Mover().Digest())) {
+        return true;
+    }
+    // Data already on their way through a stream cannot be called back: the report waits
+    // for the end, as with a checksum.
+    if (FRun.Settings().DestStream != nullptr) {
+        if (FDamagedPart.empty()) {
+            FDamagedPart = PartName;
+        }
+        return true;
+    }
+    if (FRecovery == nullptr || !FRecovery->Present()) {
+        RaiseDamaged(PartName, HashMismatchText(FRun.Language()));
+    }
+    return false;
+}
+
+// The damaged data written from the part give way to its data rebuilt from the recovery parts.
+bool TRestoreJob::RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
+                                     std::unique_ptr<TRestoredFile>& Restored,
+                                     TWriteBehind& WriteBehind) {
+    Restored->Stream().Truncate(Start);
+    WriteBehind.Truncated(Start);
+    if (RebuildPart(No, Restored, WriteBehind, HashMismatchText(FRun.Language()))) {
+        return true;
+    }
+    if (!FRun.Stopped()) {
+        RaiseDamaged(PartName, HashMismatchText(FRun.Language()));
+    }
+    return false;
+}
+
+std::int64_t TRestoreJob::ReadCountByte(TFileStream& Part) {
+    const std::int64_t size = Part.Size();
+    unsigned char count = 0;
+    if (Part.Read(&count, 1) != 1) {
+        RaiseDamaged(Part.FileName(),
+                     Tr(FRun.Language(), "Die Datei ist leer.", "The file is empty."));
+    }
+    if (count == 0) {
+        RaiseDamaged(Part.FileName(), UnfinishedSplitText(FRun.Language()));
+    }
+    FCopy.HashIfOn(&count, 1);
+    FRun.SetSplitCount(count);
+    return size - TPartSetFormat::Framing(0, count);
+}
+
+bool TRestoreJob::OpenRestoredFile(const TFileStream* First,
+                                   std::unique_ptr<TRestoredFile>& Restored,
+                                   TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
+    const std::vector<TFileIdentity> parts = PartsAtHand(First);
+    if (settings.DestStream != nullptr) {
+        TSetFiles(settings.SourceDir, settings.BaseName, static_cast<int>(FRun.SplitCount()))
+            .RefuseAsOutput(*settings.DestStream);
+        return true;
+    }
+    const std::string name = JoinPath(settings.DestDir, settings.BaseName);
+    if (FRun.RefuseExisting(name)) {
+        return false;
+    }
+    Restored = std::make_unique<TRestoredFile>(name, parts);
+    WriteBehind.Begin(Restored->Stream());
+    return true;
+}
+
+// Every part that is there is opened once before anything is written, so that one that is no
+// regular file or that another run holds stops the restore before it begins. First: part 000,
+// unless it is missing.
+std::vector<TFileIdentity> TRestoreJob::PartsAtHand(const TFileStream* First) const {
+    const TSplitterSettings& settings = FRun.Settings();
+    std::vector<TFileIdentity> parts;
+    if (First != nullptr) {
+        parts.push_back(First->Identity());
+    }
+    for (int i = 1; i < FRun.SplitCount(); ++i) {
+        const std::string name = PartName(i);
+        if (FindEntry(name)) {
+            TFileStream part(name, fmOpenRead);
+            parts.push_back(part.Identity());
+            part.Close();
+        }
+    }
+    // The set's other files are read in the run too.
+    for (const std::string& name :
+         TSetFiles(settings.SourceDir, settings.BaseName, static_cast<int>(FRun.SplitCount()))
+             .Others()) {
+        if (const auto entry = FindEntry(name)) {
+            parts.push_back(entry->Identity);
+        }
+    }
+    return parts;
+}
+
+void TRestoreJob::RaiseDamaged(const std::string& PartName, const char* Reason) const {
+    quarzel::RaiseDamaged(PartName, Reason, FRun.Language());
+}
+
+std::string TRestoreJob::PartName(int No) const {
+    return FRun.Settings().PartName(FRun.Settings().SourceDir, No);
+}
+
+}  // namespace quarzel

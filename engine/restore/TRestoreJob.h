@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/restore/TPartCheck.h"
+#include "platform/THandleStream.h"
+
+namespace quarzel {
+
+class TBlockCopy;
+class TFileStream;
+class TRecoveryRepair;
+class TRestoredFile;
+class TRunContext;
+class TWriteBehind;
+
+// Joins a part set back into the restored file, or into the destination stream, checking
+// each part against the manifest where there is one and rebuilding from the recovery parts a
+// part that is missing or damaged.
+class TRestoreJob {
+  public:
+    TRestoreJob(TRunContext& Run, TBlockCopy& Copy);
+    ~TRestoreJob();
+
+    // False when stopped.
+    bool Run();
+    // What the run wrote, waiting for the checksum pass; null for a stream.
+    std::unique_ptr<TRestoredFile> TakeRestored();
+    // Where the data went to a stream: the checksum of what passed.
+    std::uint8_t PassedSum() const { return FPassedSum; }
+
+  private:
+    bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Damage: why the part is damaged; null where it is missing.
+    bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind,
+                     const char* Damage);
+    // Examines the recovery parts to rebuild part No; raises EPartMissing or EPartDamaged for
+    // the part where they cannot.
+    void ExamineRecovery(int No, const char* Damage);
+    std::int64_t ReadCountByte(TFileStream& Part);
+    bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
+                          TWriteBehind& WriteBehind);
+    // The files of the set that are there: the parts, each opened once, the recovery parts
+    // and the manifest.
+    std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
+    // False where the part is to be rebuilt from the recovery parts instead.
+    bool CheckPartHash(int No, const std::string& PartName);
+    bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
+                            std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    [[noreturn]] void RaiseDamaged(const std::string& PartName, const char* Reason) const;
+    std::string PartName(int No) const;
+
+    TRunContext& FRun;
+    TBlockCopy& FCopy;
+    std::unique_ptr<TRestoredFile> FRestored;
+    // The recovery parts beside the set that the restore reads.
+    std::unique_ptr<TRecoveryRepair> FRecovery;
+    TPartCheck FPartCheck;
+    // Where the restored data go to a stream: the first damaged part, told when all passed.
+    std::string FDamagedPart;
+    std::uint8_t FPassedSum = 0;
+};
+
+}  // namespace quarzel

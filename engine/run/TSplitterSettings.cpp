@@ -1,0 +1,21 @@
+#include "engine/run/TSplitterSettings.h"
+
+#include "engine/format/TManifest.h"
+#include "engine/format/TPartSetFormat.h"
+#include "platform/Paths.h"
+
+namespace quarzel {
+
+std::string TSplitterSettings::SourcePath() const {
+    return JoinPath(SourceDir, SourceFile);
+}
+
+std::string TSplitterSettings::PartName(const std::string& Dir, int No) const {
+    return TPartSetFormat::DataPartName(Dir, BaseName, No);
+}
+
+std::string TSplitterSettings::ManifestPath() const {
+    return JoinPath(DestDir, TManifest::FileName(BaseName));
+}
+
+}  // namespace quarzel

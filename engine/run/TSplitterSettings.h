@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/SplitLanguage.h"
+
+namespace quarzel {
+
+class THandleStream;
+
+// What the splitter's properties say, as every job of a run reads it.
+struct TSplitterSettings {
+    TSplitLanguage Language = lanDE;
+    std::string SourceDir;
+    std::string SourceFile;
+    std::string DestDir;
+    std::string BaseName;
+    std::int64_t SplitSize = 0;
+    // The count made from the source and the split size when the properties were set.
+    std::int64_t SourceCount = 0;
+    bool DiskRequest = false;
+    bool Manifest = false;
+    int RecoveryParts = 0;
+    THandleStream* SourceStream = nullptr;
+    THandleStream* DestStream = nullptr;
+
+    std::string SourcePath() const;
+    std::string PartName(const std::string& Dir, int No) const;
+    // The manifest of a split, in the destination.
+    std::string ManifestPath() const;
+};
+
+}  // namespace quarzel

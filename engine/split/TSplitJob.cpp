@@ -1,0 +1,310 @@
+#include "engine/split/TSplitJob.h"
+
+#include <algorithm>
+
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/run/MediumQueries.h"
+#include "engine/run/TBlockCopy.h"
+#include "engine/run/THashingRun.h"
+#include "engine/run/TRunContext.h"
+#include "engine/split/TSplitRecovery.h"
+#include "engine/text/LocalizedErrors.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/TFileStream.h"
+#include "platform/TWriteBehind.h"
+
+namespace quarzel {
+
+namespace {
+
+constexpr int MaxParts = TPartSetFormat::MaxParts;
+
+}  // namespace
+
+TSplitJob::TSplitJob(TRunContext& Run, TBlockCopy& Copy) : FRun(Run), FCopy(Copy) {}
+
+TSplitJob::~TSplitJob() = default;
+
+bool TSplitJob::Run() {
+    const TSplitterSettings& settings = FRun.Settings();
+    FRun.Go();
+    FRun.SetCheckSum(0);
+    FDigests.clear();
+    // A set whose manifest cannot have a name is refused before any part is written.
+    if (settings.Manifest) {
+        CheckNameFits(settings.ManifestPath());
+    }
+    std::unique_ptr<TSplitRecovery> recovery;
+    if (settings.SourceStream == nullptr && settings.RecoveryParts > 0) {
+        const auto source = FindEntry(settings.SourcePath());
+        recovery = std::make_unique<TSplitRecovery>(*this, settings.SourcePath(),
+                                                    source ? source->Size : 0);
+        if (!recovery->Start()) {
+            return false;
+        }
+    }
+    bool done = false;
+    try {
+        const THashingRun hashing(FCopy.Mover(), settings.Manifest);
+        done = (settings.SourceStream != nullptr ? SplitStream() : SplitFile()) &&
+               Finish(recovery.get());
+    } catch (...) {
+        FHeldParts.Drop();
+        throw;
+    }
+    // A split that stopped lets go of its parts too.
+    if (!done) {
+        FHeldParts.Drop();
+    }
+    return done;
+}
+
+bool TSplitJob::Finish(TSplitRecovery* Recovery) {
+    if (Recovery != nullptr) {
+        return Recovery->Finish();
+    }
+    EndSplit();
+    return true;
+}
+
+bool TSplitJob::SplitFile() {
+    const TSplitterSettings& settings = FRun.Settings();
+    FRun.SetSplitCount(settings.SourceCount);
+    const std::int64_t parts = FRun.SplitCount();
+    const std::int64_t length = CheckSplitInput();
+    TFileStream in(settings.SourcePath(), fmOpenRead);
+    TWriteBehind writeBehind;
+    int blockPercent = 0;
+    for (int i = 0; i < parts; ++i) {
+        const std::int64_t dataLength =
+            i == parts - 1 ? length - (parts - 1) * settings.SplitSize : settings.SplitSize;
+        if (!SplitPart(in, i, dataLength, blockPercent, writeBehind)) {
+            if (in.IsOpen()) {
+                in.Close();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// The count is not known before the data end: part 000 starts with 0, which no restore
+// accepts, and gets its count when the last part is complete.
+bool TSplitJob::SplitStream() {
+    const TSplitterSettings& settings = FRun.Settings();
+    CheckStreamInput();
+    FRun.SetSplitCount(0);
+    TWriteBehind writeBehind;
+    int blockPercent = 0;
+    int parts = 0;
+    while (parts == 0 || !settings.SourceStream->AtEnd()) {
+        if (parts == MaxParts) {
+            Refuse("Zu viele Dateien: mehr als 255 (max. 255).",
+                   "Too many files: more than 255 (max. 255).");
+        }
+        if (!SplitPart(*settings.SourceStream, parts++, settings.SplitSize, blockPercent,
+                       writeBehind)) {
+            return false;
+        }
+    }
+    SetStreamCount(parts);
+    return true;
+}
+
+std::int64_t TSplitJob::CheckSplitInput() const {
+    const TSplitterSettings& settings = FRun.Settings();
+    const std::string source = settings.SourcePath();
+    const std::int64_t parts = FRun.SplitCount();
+    if (parts > MaxParts) {
+        throw Exception(Tr(settings.Language, "Zu viele Dateien: ", "Too many files: ") +
+                        std::to_string(parts) + " (max. 255).");
+    }
+    FRun.CheckDestDir();
+    if (!ExDirectory(settings.SourceDir)) {
+        Refuse("Das Quellverzeichnis existiert nicht: \n", "The source directory not exists: \n",
+               settings.SourceDir);
+    }
+    if (settings.SourceFile.empty() || DirectoryExists(source)) {
+        Refuse("Die Quelle ist ein Ordner, keine Datei: \n",
+               "The source is a folder, not a file: \n", source);
+    }
+    if (!FileExists(source)) {
+        Refuse("Die Quelldatei existiert nicht: \n", "The source file not exists: \n", source);
+    }
+    if (parts < 1) {
+        Refuse("Unbekannter Fehler.", "Unknown error.");
+    }
+    const auto entry = FindEntry(source);
+    if (!entry) {
+        Refuse("Die Quelldatei konnte nicht geöffnet werden: \n",
+               "Unable to open the souce file: \n", source);
+    }
+    // The count was made when the properties were set; a part set cut from a source that has
+    // changed since would not restore.
+    if (TPartSetFormat::CountParts(entry->Size, settings.SplitSize) != parts) {
+        RaiseSourceChanged(source, settings.Language);
+    }
+    return entry->Size;
+}
+
+void TSplitJob::CheckStreamInput() const {
+    FRun.CheckDestDir();
+    if (FRun.Settings().SplitSize < 1) {
+        Refuse("Unbekannter Fehler.", "Unknown error.");
+    }
+}
+
+bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
+                          TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
+    const TSplitEvents& events = FRun.Events();
+    const int parts = static_cast<int>(FRun.SplitCount());
+    const bool stream = settings.SourceStream != nullptr;
+    bool last = !stream && No == parts - 1;
+    if (!last && FRun.Raise(events.OnBeforeFileProgress, No, BlockPercent)) {
+        return false;
+    }
+    const std::string name = settings.PartName(settings.DestDir, No);
+    // The count byte leads part 000, the checksum byte ends the last part, which from a
+    // stream may be any part.
+    const std::int64_t partBytes =
+        DataLength + TPartSetFormat::DataStart(No) + (last || stream ? 1 : 0);
+    if (!FRun.WaitForMedium(No, parts, name) || !FRun.WaitForSpace(No, name, partBytes) ||
+        FRun.RefuseExisting(name)) {
+        return false;
+    }
+    auto held =
+        std::make_unique<TFileStream>(name, fmCreate, std::vector<TFileIdentity>{In.Identity()});
+    TFileStream& part = *held;
+    RemoveStaleFiles(No);
+    WriteBehind.Begin(part);
+    if (No == 0) {
+        const auto countByte = static_cast<unsigned char>(parts);
+        part.Write(&countByte, 1);
+        FCopy.HashIfOn(&countByte, 1);
+    }
+    const bool copied = !(last && FRun.Raise(events.OnBeforeFileProgress, No, 0)) &&
+                        FCopy.Copy(In, &part, DataLength, &FRun.CheckSumRef(), [&](int percent) {
+                            WriteBehind.Written(part.Position());
+                            return FRun.Raise(events.OnBlockProgress, No, percent);
+                        });
+    // A stream's last part is the one after which the data end.
+    last = last || (copied && stream && In.AtEnd());
+    if (copied && last) {
+        const std::uint8_t checkSum = FRun.CheckSum();
+        part.Write(&checkSum, 1);
+        FCopy.HashIfOn(&checkSum, 1);
+    }
+    if (!copied) {
+        part.Close();
+        return false;
+    }
+    const std::int64_t size = part.Position();
+    HoldPart(std::move(held));
+    if (FCopy.Mover().Hashing()) {
+        FDigests.push_back(FCopy.Mover().Digest());
+    }
+    WriteBehind.EndFile(size);
+    // The part is wholly on its medium before the next medium is asked for, the set before
+    // success is reported.
+    if (last || settings.DiskRequest) {
+        WriteBehind.MakeDurable();
+    }
+    BlockPercent = DataLength >= TBlockCopy::BlockSize ? 100 : 0;
+    if (last) {
+        In.Close();
+    }
+    // Without a known count the file percent cannot be told.
+    const int filePercent = parts > 0 ? (No * 100 + 100) / parts : 0;
+    return !FRun.Raise(events.OnBlockProgress, No, 100) &&
+           !FRun.Raise(events.OnFileProgress, No, filePercent);
+}
+
+void TSplitJob::RemoveStaleFiles(int No) const {
+    if (No != 0) {
+        return;
+    }
+    const TSplitterSettings& settings = FRun.Settings();
+    // A manifest of an earlier set of this name must never vouch for the new parts.
+    RemoveFileIfExists(settings.ManifestPath());
+    // Nor may its recovery parts count as parts of the new set. A folder is the user's.
+    const int own = settings.SourceStream == nullptr ? settings.RecoveryParts : 0;
+    for (int index = own; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        const std::string path =
+            TPartSetFormat::RecoveryPartName(settings.DestDir, settings.BaseName, index);
+        if (FileExists(path)) {
+            RemoveFileIfExists(path);
+        }
+    }
+}
+
+void TSplitJob::SetStreamCount(int Parts) {
+    FRun.SetSplitCount(Parts);
+    const std::string name = FRun.Settings().PartName(FRun.Settings().DestDir, 0);
+    const auto countByte = static_cast<unsigned char>(Parts);
+    // Part 000 is held by this run unless its medium was taken out.
+    TFileStream* const held = FHeldParts.First();
+    if (held != nullptr) {
+        held->WriteAt(0, &countByte, 1);
+        held->Flush();
+    } else {
+        TFileStream first(name, fmOpenWrite);
+        first.Write(&countByte, 1);
+        first.Flush();
+        first.Close();
+    }
+    TDataMover& mover = FCopy.Mover();
+    if (mover.Hashing()) {
+        // Its hash during the copy covered the placeholder.
+        TFileStream again(name, held != nullptr ? fmShareDenyNone : fmOpenRead);
+        mover.Begin(again, nullptr, nullptr);
+        FCopy.TakeBytes(again, again.Size());
+        mover.WriteGathered();
+        again.Close();
+        FDigests.front() = mover.Digest();
+    }
+}
+
+void TSplitJob::HoldPart(std::unique_ptr<TFileStream> Part) {
+    if (FRun.Settings().DiskRequest) {
+        Part->Close();
+    } else {
+        FHeldParts.Hold(std::move(Part));
+    }
+}
+
+void TSplitJob::EndSplit(const std::vector<TManifest::TEntry>& More) {
+    // The manifest is written while the parts that it vouches for are held.
+    try {
+        if (FRun.Settings().Manifest) {
+            WriteManifest(More);
+        }
+    } catch (...) {
+        FHeldParts.Drop();
+        throw;
+    }
+    FHeldParts.Release();
+}
+
+void TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const {
+    const TSplitterSettings& settings = FRun.Settings();
+    TManifest manifest(settings.Language);
+    for (int i = 0; i < FRun.SplitCount(); ++i) {
+        manifest.Add(ExtractFileName(settings.PartName(settings.DestDir, i)),
+                     FDigests[static_cast<std::size_t>(i)]);
+    }
+    for (const TManifest::TEntry& entry : More) {
+        manifest.Add(entry.Name, entry.Hash);
+    }
+    manifest.Save(settings.ManifestPath());
+}
+
+void TSplitJob::Refuse(const char* German, const char* English, const std::string& Path) const {
+    throw Exception(Tr(FRun.Settings().Language, German, English) + Path,
+                    Path.empty() ? 0 : LookupError(Path));
+}
+
+}  // namespace quarzel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/format/TManifest.h"
+#include "engine/split/THeldParts.h"
+
+namespace quarzel {
+
+class TBlockCopy;
+class THandleStream;
+class TRunContext;
+class TSplitRecovery;
+class TWriteBehind;
+
+// Cuts the source, a file or a stream, into the parts of a set, with their manifest and
+// recovery parts where the settings ask for them.
+class TSplitJob {
+  public:
+    TSplitJob(TRunContext& Run, TBlockCopy& Copy);
+    ~TSplitJob();
+
+    // False when stopped.
+    bool Run();
+    TRunContext& Context() { return FRun; }
+    // Ends a split whose parts and recovery parts are written: its manifest where the settings
+    // ask for one, a line for each part, then More; then lets go of its parts.
+    void EndSplit(const std::vector<TManifest::TEntry>& More = {});
+
+  private:
+    bool Finish(TSplitRecovery* Recovery);
+    bool SplitFile();
+    bool SplitStream();
+    std::int64_t CheckSplitInput() const;
+    void CheckStreamInput() const;
+    bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
+                   TWriteBehind& WriteBehind);
+    // Before part No is written: the files that an earlier set of this name left and that
+    // would pass for files of the new set.
+    void RemoveStaleFiles(int No) const;
+    void HoldPart(std::unique_ptr<TFileStream> Part);
+    void WriteManifest(const std::vector<TManifest::TEntry>& More) const;
+    void SetStreamCount(int Parts);
+    [[noreturn]] void Refuse(const char* German, const char* English,
+                             const std::string& Path = {}) const;
+
+    TRunContext& FRun;
+    TBlockCopy& FCopy;
+    // The parts written, held open and so locked until the split ends, so that no other run
+    // rewrites them meanwhile. A part on a medium that the user takes out is not held.
+    THeldParts FHeldParts;
+    // The hash of each part written, in order.
+    std::vector<std::string> FDigests;
+};
+
+}  // namespace quarzel
