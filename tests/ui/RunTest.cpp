@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "UiSupport.h"
 #include "engine/recovery/TRecoveryWriter.h"
@@ -108,6 +110,10 @@ void RunTest::cleanup() {
     QCOMPARE(App->PendingAnswers(), std::size_t{0});
     Form.reset();
     App.reset();
+    // Names that are no UTF-8 are beyond what the temporary folder removes itself.
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(Dir->path()).toStdString(), error);
+    QVERIFY2(!error, error.message().c_str());
     Dir.reset();
 }
 
