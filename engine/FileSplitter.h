@@ -38,6 +38,12 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     void SetSplitSizeK(int Value);
     bool DiskRequest() const { return FSettings.DiskRequest; }
     void SetDiskRequest(bool Value) { FSettings.DiskRequest = Value; }
+    // While set, a run lets the application object process its messages at least every
+    // 100 ms, also while it waits for a medium, and tells the last block progress again where
+    // none came for half a second, so that a stop is seen: for a window, which would freeze
+    // on a slow medium otherwise.
+    bool KeepResponsive() const { return FSettings.KeepResponsive; }
+    void SetKeepResponsive(bool Value) { FSettings.KeepResponsive = Value; }
     // Some recovery part lies beside the set that SourceFile names: a restore then rebuilds
     // from them a part that is missing and that the user would not or could not bring, or
     // that does not match its line of the manifest.
@@ -107,7 +113,7 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     std::string FInfo;
     std::string FUnverifiedFile;
     TRunContext FRun{FSettings, *this};
-    TBlockCopy FCopy{FSettings};
+    TBlockCopy FCopy{FRun};
     TSplitJob FSplitJob{FRun, FCopy};
     TRestoreJob FRestoreJob{FRun, FCopy};
 };

@@ -8,6 +8,7 @@
 
 #include "FileSystem.h"
 #include "Paths.h"
+#include "PulsedWait.h"
 #include "StreamErrors.h"
 #include "TFileStream.h"
 #include "TSyncCalls.h"
@@ -74,7 +75,10 @@ void TWriteBehind::WaitFor(std::int64_t Limit) {
         TFile& file = FFiles[FFirstUnwaited];
         const std::int64_t upTo = std::clamp(Limit - file.Base, file.Waited, file.Size);
         if (upTo > file.Waited) {
-            Check(SyncCalls->WaitForWriteOut(file.Handle, file.Waited, upTo - file.Waited),
+            Check(Waiting([&] {
+                      return SyncCalls->WaitForWriteOut(file.Handle, file.Waited,
+                                                        upTo - file.Waited);
+                  }),
                   file.Name);
             file.Waited = upTo;
         }
@@ -83,6 +87,12 @@ void TWriteBehind::WaitFor(std::int64_t Limit) {
             return;  // the rest lies beyond Limit, or the file is still being written
         }
     }
+}
+
+int TWriteBehind::Waiting(const std::function<int()>& Call) const {
+    int error = 0;
+    RunPulsed([&] { error = Call(); }, FPulse);
+    return error;
 }
 
 void TWriteBehind::MakeDurable() {
@@ -95,11 +105,12 @@ void TWriteBehind::MakeDurable() {
     const TFile& first = FFiles.front();
     const std::string dir = ExtractFileDir(first.Name);
     if (FFiles.size() == 1) {
-        Check(SyncCalls->SyncData(first.Handle), first.Name);
-        SyncDirectory(dir);
+        Check(Waiting([&] { return SyncCalls->SyncData(first.Handle); }), first.Name);
+        RunPulsed([&] { SyncDirectory(dir); }, FPulse);
     } else {
         // A data sync per file would cost a commit or a flush of the device each.
-        Check(SyncCalls->SyncFileSystem(first.Handle), dir.empty() ? "." : dir);
+        Check(Waiting([&] { return SyncCalls->SyncFileSystem(first.Handle); }),
+              dir.empty() ? "." : dir);
     }
     for (TFile& file : FFiles) {
         Close(file.Handle, file.Name);

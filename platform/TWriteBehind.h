@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ class TWriteBehind {
     // Several steps, so that new write-out is under way while the oldest is waited for.
     static constexpr std::int64_t Window = std::int64_t{32} << 20;
 
-    TWriteBehind() = default;
+    // Pulse, where given, runs every 100 ms while the medium is waited for, so that a program
+    // can go on with its messages meanwhile.
+    explicit TWriteBehind(std::function<void()> Pulse = {}) : FPulse(std::move(Pulse)) {}
     ~TWriteBehind();
     TWriteBehind(const TWriteBehind&) = delete;
     TWriteBehind& operator=(const TWriteBehind&) = delete;
@@ -55,8 +58,11 @@ class TWriteBehind {
     // Waits for the write-out of everything before Limit in the run's stream of bytes.
     void WaitFor(std::int64_t Limit);
     static void Check(int ErrorCode, const std::string& Name);
+    // Call, a wait for the medium, with pulses where there are.
+    int Waiting(const std::function<int()>& Call) const;
     static void Close(int& Handle, const std::string& Name);
 
+    std::function<void()> FPulse;
     // The files not yet durable, the one being written last.
     std::vector<TFile> FFiles;
     // FFiles before this one are written out completely.

@@ -251,6 +251,8 @@ void TForm1::FormCreate() {
 
 void TForm1::BindSplitterEvents() {
     using namespace std::placeholders;
+    // A slow medium must not freeze the window.
+    Splitter.SetKeepResponsive(true);
     Splitter.OnBlockProgress = std::bind(&TForm1::SplitterBlockProgress, this, _1, _2, _3);
     Splitter.OnFileProgress = std::bind(&TForm1::SplitterFileProgress, this, _1, _2, _3);
     Splitter.OnMissingFile = std::bind(&TForm1::SplitterMissingFile, this, _1, _2, _3);

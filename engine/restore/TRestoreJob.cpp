@@ -45,7 +45,7 @@ bool TRestoreJob::Run() {
         FCopy.Mover(), FPartCheck.Start(settings.SourceDir, settings.BaseName, settings.DiskRequest,
                                         settings.Language));
     std::unique_ptr<TRestoredFile> restored;
-    TWriteBehind writeBehind;
+    TWriteBehind writeBehind(FRun.Pulser());
     bool done = true;
     for (int i = 0; done && i < FRun.SplitCount(); ++i) {
         done = RestorePart(i, restored, writeBehind);

@@ -1,7 +1,10 @@
 #include "engine/run/TBlockCopy.h"
 
+#include <algorithm>
+
 #include "engine/run/TBlockPercent.h"
 #include "engine/text/LocalizedErrors.h"
+#include "platform/PulsedWait.h"
 #include "platform/THandleStream.h"
 
 namespace quarzel {
@@ -26,31 +29,69 @@ bool TBlockCopy::Copy(THandleStream& In, THandleStream* Out, std::int64_t Length
 bool TBlockCopy::TakeBlocks(THandleStream& In, std::int64_t Length,
                             const std::function<bool(int)>& OnRise) {
     TBlockPercent percent(Length / BlockSize);
+    int told = 0;
+    const auto repeat = [&] { return OnRise(told); };
+    FLastEvent = FLastPulse = TClock::now();
     while (!percent.Finished()) {
-        if (!TakeBytes(In, percent.BlocksToNextRise() * BlockSize)) {
-            return true;
+        const TTaken taken = TakeResponsive(In, percent.BlocksToNextRise() * BlockSize, repeat);
+        if (taken != TTaken::All) {
+            return taken == TTaken::Ended;
         }
-        if (OnRise(percent.Rise())) {
+        told = percent.Rise();
+        FLastEvent = FLastPulse = TClock::now();
+        if (OnRise(told)) {
             return false;
         }
     }
-    TakeBytes(In, Length % BlockSize);
-    return true;
+    return TakeResponsive(In, Length % BlockSize, repeat) != TTaken::Stopped;
+}
+
+TBlockCopy::TTaken TBlockCopy::TakeResponsive(THandleStream& In, std::int64_t Length,
+                                              const std::function<bool()>& Repeat) {
+    if (!FRun.Settings().KeepResponsive) {
+        return TakeBytes(In, Length) ? TTaken::All : TTaken::Ended;
+    }
+    constexpr auto Piece = static_cast<std::int64_t>(TDataMover::BufferSize);
+    for (std::int64_t left = Length; left > 0;) {
+        const std::int64_t piece = std::min(left, Piece);
+        if (!TakeBytes(In, piece)) {
+            return TTaken::Ended;
+        }
+        left -= piece;
+        if (left > 0 && KeepResponsive(Repeat)) {
+            return TTaken::Stopped;
+        }
+    }
+    return TTaken::All;
+}
+
+bool TBlockCopy::KeepResponsive(const std::function<bool()>& Repeat) {
+    constexpr auto Silence = std::chrono::milliseconds(500);
+    const TClock::time_point now = TClock::now();
+    if (now - FLastEvent >= Silence) {
+        FLastEvent = FLastPulse = now;
+        return Repeat();
+    }
+    if (now - FLastPulse >= PulseInterval) {
+        FLastPulse = now;
+        FRun.Pulse();
+    }
+    return false;
 }
 
 bool TBlockCopy::TakeBytes(THandleStream& In, std::int64_t Length) {
     if (FMover.Take(Length) == Length) {
         return true;
     }
-    if (&In != FSettings.SourceStream) {
-        RaiseShortRead(In.FileName(), FSettings.Language);
+    if (&In != FRun.Settings().SourceStream) {
+        RaiseShortRead(In.FileName(), FRun.Language());
     }
     return false;
 }
 
 void TBlockCopy::ReadExactly(THandleStream& In, void* Buffer, std::size_t Count) const {
     if (In.Read(Buffer, Count) != Count) {
-        RaiseShortRead(In.FileName(), FSettings.Language);
+        RaiseShortRead(In.FileName(), FRun.Language());
     }
 }
 

@@ -1,25 +1,28 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "engine/run/TDataMover.h"
-#include "engine/run/TSplitterSettings.h"
+#include "engine/run/TRunContext.h"
 
 namespace quarzel {
 
 class THandleStream;
 
 // The copy loop of every job: moves data in 4096-byte blocks as the block percent counts
-// them, XORing and, while hashing is on, hashing what passes.
+// them, XORing and, while hashing is on, hashing what passes. Where the settings keep the
+// program responsive, its messages run at least every 100 ms between the events, and where no
+// event came for half a second the last one is told again, so that a stop is seen.
 class TBlockCopy {
   public:
     static constexpr std::int64_t BlockSize = 4096;
 
     // The settings' source stream may end before the length asked for, as a pipe does; any
     // other source that does raises a short read.
-    explicit TBlockCopy(const TSplitterSettings& Settings) : FSettings(Settings) {}
+    explicit TBlockCopy(TRunContext& Run) : FRun(Run) {}
 
     TDataMover& Mover() { return FMover; }
 
@@ -33,10 +36,21 @@ class TBlockCopy {
     void HashIfOn(const void* Data, std::size_t Count);
 
   private:
+    enum class TTaken { All, Ended, Stopped };
+    using TClock = std::chrono::steady_clock;
+
     // Copy without the writes that end it.
     bool TakeBlocks(THandleStream& In, std::int64_t Length, const std::function<bool(int)>& OnRise);
+    // TakeBytes in pieces, keeping the program responsive between them; Repeat tells the last
+    // event again and answers whether to stop.
+    TTaken TakeResponsive(THandleStream& In, std::int64_t Length,
+                          const std::function<bool()>& Repeat);
+    // True where Repeat, due now, asks to stop.
+    bool KeepResponsive(const std::function<bool()>& Repeat);
 
-    const TSplitterSettings& FSettings;
+    TRunContext& FRun;
+    TClock::time_point FLastEvent;
+    TClock::time_point FLastPulse;
     TDataMover FMover;
 };
 

@@ -11,6 +11,19 @@ namespace quarzel {
 TRunContext::TRunContext(const TSplitterSettings& Settings, const TSplitEvents& Events)
     : FSettings(Settings), FEvents(Events) {}
 
+void TRunContext::Pulse() const {
+    if (FSettings.KeepResponsive && Application != nullptr) {
+        Application->ProcessMessages();
+    }
+}
+
+std::function<void()> TRunContext::Pulser() const {
+    if (!FSettings.KeepResponsive) {
+        return {};
+    }
+    return [this] { Pulse(); };
+}
+
 bool TRunContext::WaitForMedium(int No, int Total, const std::string& FileName) {
     if (!FSettings.DiskRequest) {
         return true;

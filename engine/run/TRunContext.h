@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,11 @@ class TRunContext {
     bool Stopped() const { return FOutcome.Step != TStep::Done; }
     // A new step: nothing has stopped it yet.
     void Go() { FOutcome = {}; }
+
+    // Where the settings keep the program responsive, lets its messages run; Pulser gives
+    // that as a function for the waits of a run, empty where they need none.
+    void Pulse() const;
+    std::function<void()> Pulser() const;
 
     // Raises a reporting event; true where its answer stops the run.
     template <class TEvent, class... TArgs>

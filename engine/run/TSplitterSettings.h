@@ -22,6 +22,8 @@ struct TSplitterSettings {
     bool DiskRequest = false;
     bool Manifest = false;
     int RecoveryParts = 0;
+    // The program's messages run at least every 100 ms during a run.
+    bool KeepResponsive = false;
     THandleStream* SourceStream = nullptr;
     THandleStream* DestStream = nullptr;
 

@@ -76,7 +76,7 @@ bool TSplitJob::SplitFile() {
     const std::int64_t parts = FRun.SplitCount();
     const std::int64_t length = CheckSplitInput();
     TFileStream in(settings.SourcePath(), fmOpenRead);
-    TWriteBehind writeBehind;
+    TWriteBehind writeBehind(FRun.Pulser());
     int blockPercent = 0;
     for (int i = 0; i < parts; ++i) {
         const std::int64_t dataLength =
@@ -97,7 +97,7 @@ bool TSplitJob::SplitStream() {
     const TSplitterSettings& settings = FRun.Settings();
     CheckStreamInput();
     FRun.SetSplitCount(0);
-    TWriteBehind writeBehind;
+    TWriteBehind writeBehind(FRun.Pulser());
     int blockPercent = 0;
     int parts = 0;
     while (parts == 0 || !settings.SourceStream->AtEnd()) {
