@@ -583,7 +583,10 @@ void TForm1Test::mnemonicRunsTheCompletenessCheck() {
     app.Answer(IDOK);
     QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(app.Boxes().size(), std::size_t{1});
-    QCOMPARE(app.Boxes().front().Caption, std::string("Information"));
+    const TScriptedApplication::TBox expected = {
+        "Following files not found:\n\n/nonexistent/quarzel/a.bin.000", "Information",
+        MB_OK | MB_ICONINFORMATION};
+    QCOMPARE(app.Boxes().front(), expected);
     QVERIFY(app.Unexpected().empty());
 }
 
