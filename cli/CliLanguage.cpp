@@ -1,6 +1,5 @@
 #include "CliLanguage.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -8,9 +7,7 @@ namespace quarzel::cli {
 
 TSplitLanguage CliLanguage(const char* Language, const char* LcAll, const char* LcMessages,
                            const char* Lang) {
-    std::string_view list = Language != nullptr ? Language : "";
-    list.remove_prefix(std::min(list.find_first_not_of(':'), list.size()));
-    std::string_view locale = list.substr(0, list.find(':'));
+    std::string_view locale = FirstLanguageEntry(Language);
     if (locale.empty()) {
         locale = MessagesLocale(LcAll, LcMessages, Lang);
     }

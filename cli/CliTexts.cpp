@@ -2,6 +2,7 @@
 
 #include "QuarzelVersion.h"
 #include "cli/ErrorLines.h"
+#include "engine/text/OutcomeTexts.h"
 
 namespace quarzel::cli {
 
@@ -174,9 +175,7 @@ std::string UsageFault(const TCliOptions& Options, TSplitLanguage Language) {
                       "Invalid number of recovery parts (1 to 99): ") +
                    detail;
         case TUsageError::TooManyPositions:
-            return Tr(Language, "Mehr als 256 Teile und Wiederherstellungsteile: ",
-                      "More than 256 parts and recovery parts: ") +
-                   detail;
+            return TooManyPositionsText(Language) + detail;
         case TUsageError::MissingName:
             return Tr(Language, "split - braucht --name NAME.", "split - needs --name NAME.");
         case TUsageError::NameWithoutStdin:

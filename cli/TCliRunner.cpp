@@ -125,9 +125,7 @@ int TCliRunner::Split() {
         fromStdin ? 0
                   : std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
     const int parts = static_cast<int>(FSplitter.SplitCount());
-    // More parts than 255 are the splitter's to refuse.
-    if (FOptions.RecoveryParts > 0 && parts <= TPartSetFormat::MaxParts &&
-        parts + FOptions.RecoveryParts > TRecoveryHeader::MaxPositions) {
+    if (TRecoveryHeader::TooManyPositions(parts, FOptions.RecoveryParts)) {
         FOptions.Error = TUsageError::TooManyPositions;
         FOptions.ErrorDetail =
             std::to_string(parts) + " + " + std::to_string(FOptions.RecoveryParts);

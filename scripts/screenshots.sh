@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Photographs the window under Xvfb at 96 dpi, for the README and for a look at every theme
 # and font: German and English, light and dark (a dark colour scheme through qt6ct), with
-# Liberation Sans and on a system that has only DejaVu. Writes docs/screenshot-*.png.
+# Liberation Sans and on a system that has only DejaVu, and scaled by two as on a HiDPI
+# screen. Writes docs/screenshot-*.png.
 #   scripts/screenshots.sh [PROGRAM]     (default build/ui/quarzel)
 set -euo pipefail
 
@@ -34,11 +35,12 @@ custom_palette=true
 style=Fusion
 EOF
 
-# shot NAME LOCALE THEME FONT [FILE]: one photograph of the window as it opens (with FILE as
-# given by the desktop; it need not exist).
+# shot NAME LOCALE THEME FONT SCALE [FILE]: one photograph of the window as it opens (with
+# FILE as given by the desktop; it need not exist).
 shot() {
-    local name=$1 locale=$2 theme=$3 font=$4 file=${5:-}
-    local env=(DISPLAY="$display" LC_ALL="$locale" XDG_CONFIG_HOME="$work/$theme")
+    local name=$1 locale=$2 theme=$3 font=$4 scale=$5 file=${6:-}
+    local env=(DISPLAY="$display" LANGUAGE= LC_ALL="$locale" XDG_CONFIG_HOME="$work/$theme"
+               QT_SCALE_FACTOR="$scale")
     if [ "$theme" = dark ]; then
         env+=(QT_QPA_PLATFORMTHEME=qt6ct)
     fi
@@ -60,10 +62,12 @@ shot() {
     echo "docs/screenshot-$name.png"
 }
 
-shot de de_DE.UTF-8 light liberation
-shot en en_US.UTF-8 light liberation
-shot de-dark de_DE.UTF-8 dark liberation
-shot en-restore-dark en_US.UTF-8 dark liberation /media/stick/film.mkv.000
-shot de-dejavu de_DE.UTF-8 light dejavu
-shot en-dejavu en_US.UTF-8 light dejavu
-shot de-restore-dejavu-dark de_DE.UTF-8 dark dejavu /media/stick/film.mkv.000
+shot de de_DE.UTF-8 light liberation 1
+shot en en_US.UTF-8 light liberation 1
+shot de-dark de_DE.UTF-8 dark liberation 1
+shot en-restore-dark en_US.UTF-8 dark liberation 1 /media/stick/film.mkv.000
+shot de-dejavu de_DE.UTF-8 light dejavu 1
+shot en-dejavu en_US.UTF-8 light dejavu 1
+shot de-restore-dejavu-dark de_DE.UTF-8 dark dejavu 1 /media/stick/film.mkv.000
+shot de-scale2 de_DE.UTF-8 light liberation 2
+shot en-restore-dark-scale2 en_US.UTF-8 dark liberation 2 /media/stick/film.mkv.000

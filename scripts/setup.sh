@@ -10,11 +10,11 @@ mode=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# dpkg-dev and file make the Debian packages; desktop-file-utils, appstream and
-# shared-mime-info check the desktop files in the tests.
+# dpkg-dev and file make the Debian packages, lintian checks them; desktop-file-utils,
+# appstream and shared-mime-info check the desktop files in the tests.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev libisal-dev qt6-base-dev
           qt6-qpa-plugins libgl-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core xvfb xauth dpkg-dev
-          file desktop-file-utils appstream shared-mime-info)
+          file lintian desktop-file-utils appstream shared-mime-info)
 
 # The project's own checks: sanitizers, and warnings as errors.
 checked=(-DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON -DQUARZEL_WERROR=ON)

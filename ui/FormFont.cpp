@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 
+#include "ui/TKeyboardAccess.h"
+
 namespace quarzel {
 
 namespace {
@@ -37,7 +39,7 @@ int TextRoom(const QAbstractButton& Button) {
 }
 
 bool ButtonFits(const QAbstractButton& Button) {
-    return Button.fontMetrics().horizontalAdvance(Button.text()) <= TextRoom(Button);
+    return Button.fontMetrics().horizontalAdvance(ShownText(Button.text())) <= TextRoom(Button);
 }
 
 bool MemoFits(const QPlainTextEdit& Memo) {

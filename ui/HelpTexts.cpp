@@ -20,6 +20,12 @@ constexpr const char* SplitLinesDE[] = {
     "",
     "[Bei jeder Datei nachfragen]",
     "fordert zum Einlegen der nächsten Diskette auf",
+    "",
+    "[SHA-256-Liste schreiben]",
+    "NAME.sha256 zum Prüfen jeder Teil-Datei",
+    "",
+    "[Wiederherstellungsteile]",
+    "so viele verlorene Teile lassen sich ersetzen",
 };
 
 constexpr const char* UnsplitLinesDE[] = {
@@ -38,6 +44,9 @@ constexpr const char* UnsplitLinesDE[] = {
     "",
     "[Vollständigkeit prüfen]",
     "prüft, ob alle Teil-Dateien vorliegen",
+    "",
+    "NAME.sha256 und Wiederherstellungsteile",
+    "neben den Teil-Dateien werden genutzt",
 };
 
 constexpr const char* SplitLinesEN[] = {
@@ -55,6 +64,12 @@ constexpr const char* SplitLinesEN[] = {
     "",
     "[Request for every file]",
     "program requests before every file",
+    "",
+    "[Write SHA-256 list]",
+    "NAME.sha256 to check every part file",
+    "",
+    "[Recovery parts]",
+    "as many lost parts can be rebuilt",
 };
 
 constexpr const char* UnsplitLinesEN[] = {
@@ -72,6 +87,9 @@ constexpr const char* UnsplitLinesEN[] = {
     "",
     "[Proof completeness]",
     "all splitted files available ?",
+    "",
+    "NAME.sha256 and recovery parts beside",
+    "the splitted files are used",
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextDocument>
 #include <filesystem>
 #include <functional>
@@ -31,11 +32,14 @@
 #include "platform/TApplication.h"
 #include "platform/TIniFile.h"
 #include "ui/FileNames.h"
+#include "ui/FormAccessible.h"
 #include "ui/FormFont.h"
 #include "ui/HelpTexts.h"
 #include "ui/Resources.h"
 #include "ui/TButton.h"
+#include "ui/TKeyboardAccess.h"
 #include "ui/TRadioGroup.h"
+#include "ui/TWindowCommandLine.h"
 
 namespace quarzel {
 
@@ -47,6 +51,10 @@ const char* const InfoMaker = "Quarzel developers";
 const char* const InfoYears = "2002 - 2026";
 const char* const InfoAddress = "https://quarzel.invalid/";
 const char* const DefaultSplitSize = "1380";
+// The split options stand in the left column below the two check boxes; what lies lower
+// moves down by their room, and the window and the help memos grow by it.
+constexpr int OptionsTop = 166;
+constexpr int Below = TSplitOptions::Height;
 
 template <class TControl>
 TControl* Place(QWidget* Parent, int Left, int Top, int Width, int Height) {
@@ -84,7 +92,7 @@ void SetLines(QPlainTextEdit* Memo, std::span<const char* const> Lines) {
 }
 
 QPlainTextEdit* PlaceMemo(QWidget* Parent, std::span<const char* const> Lines) {
-    auto* memo = Place<QPlainTextEdit>(Parent, 168, 3, 242, 206);
+    auto* memo = Place<QPlainTextEdit>(Parent, 168, 3, 242, 206 + Below);
     memo->setFocusPolicy(Qt::ClickFocus);
     memo->setAcceptDrops(false);
     memo->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -118,15 +126,27 @@ QPushButton* PlaceBrowseButton(QWidget* Parent, int Top) {
 
 QPushButton* PlaceBitBtn(QWidget* Parent, const char* Caption, const QIcon& Glyph, int Left,
                          int Width) {
-    auto* button = PlaceText<TButton>(Parent, Caption, Left, 298, Width, 23);
+    auto* button = PlaceText<TButton>(Parent, Caption, Left, 298 + Below, Width, 23);
     button->setIcon(Glyph);
     button->setIconSize(QSize(16, 16));
     return button;
 }
 
+// A 16-pixel glyph with its drawing at twice the pixels, sharp on a screen scaled by two.
+void AddGlyph(QIcon& Glyph, const QString& Name, QIcon::Mode Mode = QIcon::Normal) {
+    Glyph.addFile(":/" + Name + ".png", QSize(16, 16), Mode);
+    Glyph.addFile(":/" + Name + "@2x.png", QSize(32, 32), Mode);
+}
+
+QIcon Glyph(const QString& Name) {
+    QIcon glyph;
+    AddGlyph(glyph, Name);
+    return glyph;
+}
+
 QIcon StopGlyph() {
-    QIcon glyph(":/stop.png");
-    glyph.addFile(":/stop-disabled.png", QSize(16, 16), QIcon::Disabled);
+    QIcon glyph = Glyph("stop");
+    AddGlyph(glyph, "stop-disabled", QIcon::Disabled);
     return glyph;
 }
 
@@ -142,21 +162,30 @@ std::string PathOf(const QLineEdit* Edit) {
     return ExpandHome(TextToFileName(Edit->text()));
 }
 
+void Name(QWidget* Control, const QString& Text) {
+    Control->setAccessibleName(Text);
+}
+
 }  // namespace
 
 TForm1::TForm1(std::string IniFileName, std::vector<std::string> Args)
-    : FIniFileName(std::move(IniFileName)), FArgs(std::move(Args)) {
+    : SplitOptions(this, 6, OptionsTop),
+      FKeyboard(nullptr),
+      FIniFileName(std::move(IniFileName)),
+      FArgs(std::move(Args)) {
     InitResources();
+    InstallFormAccessible();
     Splitter.SetLanguage(LanguageFromEnvironment());
     setWindowTitle("Quarzel");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(417, 323);
+    setFixedSize(417, 323 + Below);
     setFont(FormFont());
     setAcceptDrops(true);
     CreateControls();
     SetTabOrder();
+    FKeyboard = new TKeyboardAccess(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -175,22 +204,22 @@ void TForm1::CreateControls() {
     SplitSizeE = PlaceEdit(this, 105, 121);
     SplitSizeE->setText("1440");
     RequestCB = PlaceText<QCheckBox>(this, "Bei jeder Datei nachfragen", 6, 134, 151, 17);
-    SourceE = PlaceEdit(this, 214, 382);
-    DestE = PlaceEdit(this, 250, 382);
-    SourceBtn = PlaceBrowseButton(this, 215);
+    SourceE = PlaceEdit(this, 214 + Below, 382);
+    DestE = PlaceEdit(this, 250 + Below, 382);
+    SourceBtn = PlaceBrowseButton(this, 215 + Below);
     connect(SourceBtn, &QPushButton::clicked, this, &TForm1::SourceBtnClick);
-    DestBtn = PlaceBrowseButton(this, 251);
+    DestBtn = PlaceBrowseButton(this, 251 + Below);
     connect(DestBtn, &QPushButton::clicked, this, &TForm1::DestBtnClick);
     SplitM = PlaceMemo(this, SplitHelp(lanDE));
     SplitM->setReadOnly(true);
     UnsplitM = PlaceMemo(this, UnsplitHelp(lanDE));
-    CompleteBtn = PlaceText<TButton>(this, "Vollständigkeit prüfen", 6, 173, 133, 21);
+    CompleteBtn = PlaceText<TButton>(this, "Vollständigkeit prüfen", 6, 173 + Below, 133, 21);
     CompleteBtn->setFocusPolicy(Qt::ClickFocus);
     connect(CompleteBtn, &QPushButton::clicked, this, &TForm1::CompleteBtnClick);
-    FilePB = PlaceProgressBar(this, 274);
-    BlockPB = PlaceProgressBar(this, 281);
-    ActionBitBtn = PlaceBitBtn(this, "Äktschn !", QIcon(":/action.png"), 6, 88);
-    InfoBitBtn = PlaceBitBtn(this, "Info", QIcon(":/info.png"), 258, 67);
+    FilePB = PlaceProgressBar(this, 274 + Below);
+    BlockPB = PlaceProgressBar(this, 281 + Below);
+    ActionBitBtn = PlaceBitBtn(this, "Äktschn !", Glyph("action"), 6, 88);
+    InfoBitBtn = PlaceBitBtn(this, "Info", Glyph("info"), 258, 67);
     StopBitBtn = PlaceBitBtn(this, "Stop", StopGlyph(), 117, 74);
     StopBitBtn->setEnabled(false);
     CloseBitBtn = PlaceBitBtn(this, "Schließen", QIcon(), 332, 78);
@@ -199,11 +228,11 @@ void TForm1::CreateControls() {
     connect(StopBitBtn, &QPushButton::clicked, this, &TForm1::StopBitBtnClick);
     connect(CloseBitBtn, &QPushButton::clicked, this, &TForm1::CloseBitBtnClick);
     OverwriteCB = PlaceText<QCheckBox>(this, "Warnung bei Überschreiben", 6, 150, 156, 17);
-    SourceL = PlaceLabel(this, "Quelle", 6, 200);
-    DestDirL = PlaceLabel(this, "Ziel-Verzeichnis", 6, 237);
+    SourceL = PlaceLabel(this, "Quelle", 6, 200 + Below);
+    DestDirL = PlaceLabel(this, "Ziel-Verzeichnis", 6, 237 + Below);
     SplitSizeL = PlaceLabel(this, "Splitgröße in KByte", 6, 91);
     // Its text comes during a run; it has the room up to the window's edge from the start.
-    FileL = Place<QLabel>(this, 139, 274, 417 - 139 - 7, 13);
+    FileL = Place<QLabel>(this, 139, 274 + Below, 417 - 139 - 7, 13);
 }
 
 void TForm1::SetTabOrder() {
@@ -223,7 +252,9 @@ void TForm1::SetTabOrder() {
                                                    InfoBitBtn,
                                                    StopBitBtn,
                                                    CloseBitBtn,
-                                                   OverwriteCB};
+                                                   OverwriteCB,
+                                                   SplitOptions.ManifestCB,
+                                                   SplitOptions.RecoveryE};
     QWidget* previous = nullptr;
     for (QWidget* next : order) {
         if (previous != nullptr) {
@@ -242,11 +273,13 @@ void TForm1::FormCreate() {
         } catch (const Exception& E) {
             ShowSettingsError(E);
         }
-        OpenFileArgument();
     }
+    OpenFileArgument();
     if (Splitter.Language() == lanEN) {
         SetEnglishTexts();
     }
+    FKeyboard->SetMnemonics(Splitter.Language());
+    NameControls();
 }
 
 void TForm1::BindSplitterEvents() {
@@ -260,6 +293,8 @@ void TForm1::BindSplitterEvents() {
     Splitter.OnSumCheckProgress = std::bind(&TForm1::SplitterSumCheckProgress, this, _1, _2);
     Splitter.OnNextDisk = std::bind(&TForm1::SplitterNextDisk, this, _1, _2, _3);
     Splitter.OnFileExists = std::bind(&TForm1::SplitterFileExists, this, _1, _2);
+    Splitter.OnRecoveryProgress = std::bind(&TForm1::SplitterRecoveryProgress, this, _1, _2);
+    Splitter.OnRecoveryPartDone = std::bind(&TForm1::SplitterRecoveryPartDone, this, _1, _2, _3);
 }
 
 void TForm1::SetEnglishTexts() {
@@ -275,6 +310,16 @@ void TForm1::SetEnglishTexts() {
     CloseBitBtn->setText("Close");
     SetLines(SplitM, SplitHelp(lanEN));
     SetLines(UnsplitM, UnsplitHelp(lanEN));
+    SplitOptions.SetEnglishTexts();
+}
+
+void TForm1::NameControls() {
+    Name(SourceBtn, Tr("Quelldatei wählen", "Choose source file"));
+    Name(DestBtn, Tr("Ziel-Verzeichnis wählen", "Choose destination directory"));
+    Name(FilePB, Tr("Fortschritt des Vorgangs", "Progress of the process"));
+    Name(BlockPB, Tr("Fortschritt der Teil-Datei", "Progress of the part file"));
+    Name(SplitM, Tr("Hilfe zum Zerlegen", "Help for splitting"));
+    Name(UnsplitM, Tr("Hilfe zum Zusammensetzen", "Help for restoring"));
 }
 
 void TForm1::FormShow() {
@@ -287,6 +332,7 @@ void TForm1::ActionRGClick() {
     UnsplitM->setVisible(!split);
     SplitSizeE->setEnabled(split);
     CompleteBtn->setEnabled(!split);
+    SplitOptions.SetEnabled(split);
     if (split) {
         ActionBitBtn->setToolTip(Tr("Zerlegen", "Split"));
         FileDlg.SetFilter(Text("Alle Dateien (*.*)| *.*", "All Files (*.*)| *.*"));
@@ -318,6 +364,7 @@ void TForm1::EnterRun() {
              RequestCB, SourceBtn, DestBtn, SourceE, DestE, CompleteBtn, SplitSizeE, ActionRG}) {
         control->setEnabled(false);
     }
+    SplitOptions.SetEnabled(false);
     FRunning = true;
     FStop = false;
     // A second Space or Return then stops rather than opening the info box.
@@ -359,7 +406,10 @@ void TForm1::Run() {
     Splitter.SetDiskRequest(RequestCB->isChecked());
     if (ActionRG->ItemIndex() != 0) {
         Restore();
-    } else if (!Splitter.Split()) {
+        return;
+    }
+    SplitOptions.Apply(Splitter);
+    if (!Splitter.Split()) {
         throw Exception(SplitBreakText(Splitter.Language()));
     }
 }
@@ -408,6 +458,16 @@ void TForm1::SplitterSumCheckProgress(int percent, bool& Abort) {
     AfterProgress(Abort);
 }
 
+void TForm1::SplitterRecoveryProgress(int percent, bool& Abort) {
+    BlockPB->setValue(percent);
+    AfterProgress(Abort);
+}
+
+void TForm1::SplitterRecoveryPartDone(int, const std::string& filename, bool& Abort) {
+    FileL->setText(FileNameToText(ExtractFileName(filename)));
+    AfterProgress(Abort);
+}
+
 void TForm1::AfterProgress(bool& Abort) {
     // Abort is taken before the messages run: a stop pressed now reaches the next event.
     Abort = FStop;
@@ -440,7 +500,10 @@ void TForm1::SplitterNoDiskSpace(int, const std::string& filename, std::int64_t 
 
 void TForm1::SplitterNextDisk(int no, const std::string& filename, bool& Abort) {
     const std::string part = std::to_string(no + 1);
-    const std::string count = std::to_string(Splitter.SplitCount());
+    // A split asks for the media of its recovery parts after those of the parts.
+    const std::int64_t media =
+        Splitter.SplitCount() + (ActionRG->ItemIndex() == 0 ? Splitter.RecoveryParts() : 0);
+    const std::string count = std::to_string(media);
     std::string text;
     if (no == 0) {
         text = Text("1. Datenträger einlegen:\n", "Insert first disk:\n") + filename;
@@ -503,7 +566,7 @@ void TForm1::CompleteBtnClick() {
 }
 
 bool TForm1::SettingsSwitch() const {
-    return !FArgs.empty() && FArgs.front() == "c";
+    return TWindowCommandLine(FArgs).SettingsSwitch();
 }
 
 void TForm1::ReadSettings() {
@@ -516,6 +579,7 @@ void TForm1::ReadSettings() {
     if (Splitter.SplitSizeK() < 1) {
         SplitSizeE->setText(DefaultSplitSize);
     }
+    SplitOptions.Read(ini, SettingsSection);
 }
 
 void TForm1::WriteSettings() {
@@ -524,6 +588,7 @@ void TForm1::WriteSettings() {
     ini.WriteString(SettingsSection, "Source", TextToFileName(SourceE->text()));
     ini.WriteString(SettingsSection, "Destination", TextToFileName(DestE->text()));
     ini.WriteString(SettingsSection, "SplitSize", TextToFileName(SplitSizeE->text()));
+    SplitOptions.Write(ini, SettingsSection);
 }
 
 void TForm1::ShowSettingsError(const Exception& E) {
@@ -533,12 +598,13 @@ void TForm1::ShowSettingsError(const Exception& E) {
 }
 
 void TForm1::OpenFileArgument() {
-    if (FArgs.size() < 2 || FArgs[1].empty()) {
+    const std::string argument = TWindowCommandLine(FArgs).FileArgument();
+    if (argument.empty()) {
         return;
     }
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(FArgs[1], error);
-    const std::string name = error ? FArgs[1] : file.string();
+    const std::filesystem::path file = std::filesystem::absolute(argument, error);
+    const std::string name = error ? argument : file.string();
     // A part file opens the restore of its set.
     if (name.ends_with(".000")) {
         ActionRG->SetItemIndex(1);
@@ -560,6 +626,8 @@ void TForm1::FormClose() {
 }
 
 void TForm1::SourceBtnClick() {
+    FileDlg.SetTitle(Text("Quelldatei wählen", "Choose source file"));
+    FileDlg.SetInitialDir(FolderOf(SourceE));
     if (FileDlg.Execute(this)) {
         ChooseSource(FileDlg.FileName());
     }
@@ -574,14 +642,14 @@ void TForm1::ChooseSource(std::string FileName) {
 }
 
 void TForm1::DestBtnClick() {
-    std::string path = PathOf(DestE);
-    if (BrowseForFolder(path, "")) {
+    std::string path = FolderOf(DestE);
+    if (BrowseForFolder(path, Text("Ziel-Verzeichnis wählen", "Choose destination directory"))) {
         DestE->setText(FileNameToText(path));
     }
 }
 
 bool TForm1::BrowseForFolder(std::string& Path, const std::string& Title) {
-    QFileDialog dialog(this, QString::fromStdString(Title), FileNameToText(Path));
+    QFileDialog dialog(this, QString::fromUtf8(Title), FileNameToText(Path));
     Path.clear();
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -594,6 +662,18 @@ bool TForm1::BrowseForFolder(std::string& Path, const std::string& Title) {
     }
     Path = StripTrailingSlash(*chosen);
     return true;
+}
+
+std::string TForm1::FolderOf(const QLineEdit* Edit) const {
+    std::string path = PathOf(Edit);
+    while (!path.empty() && !DirectoryExists(path)) {
+        const std::string above = ExtractFileDir(path);
+        if (above == path) {
+            return "";
+        }
+        path = above;
+    }
+    return path;
 }
 
 void TForm1::showEvent(QShowEvent* Event) {

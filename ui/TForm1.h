@@ -8,6 +8,7 @@
 
 #include "engine/FileSplitter.h"
 #include "ui/TOpenDialog.h"
+#include "ui/TSplitOptions.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +20,7 @@ class QPushButton;
 namespace quarzel {
 
 class Exception;
+class TKeyboardAccess;
 class TRadioGroup;
 
 // The main window: chooses between split and restore, takes source, destination and part
@@ -55,6 +57,8 @@ class TForm1 : public QWidget {
     QPushButton* CloseBitBtn;
     QCheckBox* OverwriteCB;
     TFileSplitter Splitter;
+    // Below the two check boxes: what a split writes besides the parts.
+    TSplitOptions SplitOptions;
 
     // Lays the window out for the mode that ActionRG shows.
     void ActionRGClick();
@@ -67,6 +71,8 @@ class TForm1 : public QWidget {
     void SplitterSumCheckProgress(int percent, bool& Abort);
     void SplitterNextDisk(int no, const std::string& filename, bool& Abort);
     void SplitterFileExists(const std::string& filename, bool& Abort);
+    void SplitterRecoveryProgress(int percent, bool& Abort);
+    void SplitterRecoveryPartDone(int no, const std::string& filename, bool& Abort);
     void CompleteBtnClick();
     void DestBtnClick();
     void FormCreate();
@@ -102,19 +108,25 @@ class TForm1 : public QWidget {
     void AfterProgress(bool& Abort);
     void SetTabOrder();
     void SetEnglishTexts();
+    // The names a screen reader gives the controls that show no text of their own.
+    void NameControls();
     bool SettingsSwitch() const;
     void ReadSettings();
     void WriteSettings();
     // The settings file's failures in the window's language.
     void ShowSettingsError(const Exception& E);
-    // The file named after the settings switch: a part file opens the restore of its set.
+    // The file named on the command line: a part file opens the restore of its set.
     void OpenFileArgument();
     // Puts FileName into SourceE; in restore mode without the ".000" of a part file.
     void ChooseSource(std::string FileName);
     bool BrowseForFolder(std::string& Path, const std::string& Title);
+    // The folder where a dialog for the path in Edit opens: that of the path, or the nearest
+    // one above it that exists.
+    std::string FolderOf(const QLineEdit* Edit) const;
     QString Tr(const char* German, const char* English) const;
     const char* Text(const char* German, const char* English) const;
 
+    TKeyboardAccess* FKeyboard;
     std::string FIniFileName;
     std::vector<std::string> FArgs;
     bool FRunning = false;

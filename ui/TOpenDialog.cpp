@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "platform/Paths.h"
 #include "ui/FileNames.h"
 
 namespace quarzel {
@@ -39,7 +40,7 @@ QStringList TOpenDialog::NameFilters() const {
 }
 
 bool TOpenDialog::Execute(QWidget* Parent) {
-    QFileDialog dialog(Parent);
+    QFileDialog dialog(Parent, QString::fromUtf8(FTitle));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = NameFilters();
@@ -47,7 +48,10 @@ bool TOpenDialog::Execute(QWidget* Parent) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
     }
-    if (!FFileName.empty()) {
+    if (!FInitialDir.empty()) {
+        dialog.setDirectory(FileNameToText(FInitialDir));
+    }
+    if (!FFileName.empty() && (FInitialDir.empty() || ExtractFileDir(FFileName) == FInitialDir)) {
         dialog.selectFile(FileNameToText(FFileName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {

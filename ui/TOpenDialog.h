@@ -16,6 +16,9 @@ class TOpenDialog {
     // 1-based index of the filter the dialog opens with.
     int FilterIndex() const { return FFilterIndex; }
     const std::string& FileName() const { return FFileName; }
+    void SetTitle(std::string Value) { FTitle = std::move(Value); }
+    // Where the dialog opens; the file chosen last stays chosen when it lies there.
+    void SetInitialDir(std::string Value) { FInitialDir = std::move(Value); }
 
     // True when the user chose a file, which FileName then holds.
     bool Execute(QWidget* Parent);
@@ -26,6 +29,8 @@ class TOpenDialog {
     std::string FFilter;
     int FFilterIndex = 1;
     std::string FFileName;
+    std::string FTitle;
+    std::string FInitialDir;
 };
 
 }  // namespace quarzel

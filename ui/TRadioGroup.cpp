@@ -1,6 +1,7 @@
 #include "TRadioGroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,26 @@ TRadioGroup::TRadioGroup(QWidget* Parent) : QGroupBox(Parent), FButtons(new QBut
     layout->setContentsMargins(2, 0, 0, 0);
     layout->setSpacing(0);
     connect(FButtons, &QButtonGroup::idClicked, this, &TRadioGroup::Click);
+    connect(FButtons, &QButtonGroup::idToggled, this, &TRadioGroup::SetTabStops);
+}
+
+bool TRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::FocusIn) {
+        return false;
+    }
+    // A focused radio button makes itself the group's tab stop; the chosen one is.
+    Watched->event(Event);
+    SetTabStops();
+    return true;
+}
+
+void TRadioGroup::SetTabStops() {
+    const QList<QAbstractButton*> buttons = FButtons->buttons();
+    for (QAbstractButton* button : buttons) {
+        const bool stop =
+            FButtons->checkedButton() != nullptr ? button->isChecked() : button == buttons.front();
+        button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 int TRadioGroup::ItemIndex() const {
@@ -44,7 +65,9 @@ void TRadioGroup::SetItems(const QString& Lines) {
         auto* button = new QRadioButton(items[i], this);
         FButtons->addButton(button, i);
         layout()->addWidget(button);
+        button->installEventFilter(this);
     }
+    SetTabStops();
 }
 
 QRadioButton* TRadioGroup::Button(int Index) const {

@@ -8,6 +8,7 @@ class QRadioButton;
 namespace quarzel {
 
 // A framed group of radio buttons, one per line of its items; ItemIndex is the chosen one.
+// Tab into the group lands on the chosen item, so that Space there changes nothing.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -27,7 +28,13 @@ class TRadioGroup : public QGroupBox {
     // The user chose an item.
     void Click();
 
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
   private:
+    // Tab lands on the chosen item only; the arrow keys move between the items.
+    void SetTabStops();
+
     QButtonGroup* FButtons;
 };
 

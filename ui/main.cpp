@@ -3,15 +3,28 @@
 #include <vector>
 
 #include "platform/SettingsPath.h"
+#include "platform/SplitLanguage.h"
 #include "ui/TForm1.h"
 #include "ui/TQtApplication.h"
+#include "ui/TWindowCommandLine.h"
 
 int main(int argc, char** argv) {
+    using quarzel::TWindowCommandLine;
+    // The version and the help need no display, so they are answered before Qt looks for one.
+    const TWindowCommandLine early(std::vector<std::string>(argv + 1, argv + argc));
+    if (early.Action() == TWindowCommandLine::TAction::Version ||
+        early.Action() == TWindowCommandLine::TAction::Help) {
+        return early.Print(quarzel::LanguageFromEnvironment());
+    }
     // Qt takes its own options out of argv; what stays is the program's command line.
     quarzel::TQtApplication application(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const TWindowCommandLine commandLine(args);
+        commandLine.Action() == TWindowCommandLine::TAction::UnknownOption) {
+        return commandLine.Print(quarzel::LanguageFromEnvironment());
+    }
     try {
-        quarzel::TForm1 form(quarzel::SettingsFileName(application.ExeName()),
-                             std::vector<std::string>(argv + 1, argv + argc));
+        quarzel::TForm1 form(quarzel::SettingsFileName(application.ExeName()), args);
         application.SetLanguage(form.Splitter.Language());
         form.show();
         quarzel::TQtApplication::exec();

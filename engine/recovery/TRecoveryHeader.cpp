@@ -49,6 +49,11 @@ TRecoveryHeader TRecoveryHeader::ForSplit(int DataParts, int RecoveryParts, std:
     return set;
 }
 
+bool TRecoveryHeader::TooManyPositions(int DataParts, int RecoveryParts) {
+    return RecoveryParts > 0 && DataParts <= TPartSetFormat::MaxParts &&
+           DataParts + RecoveryParts > MaxPositions;
+}
+
 TRecoveryHeader::TBytes TRecoveryHeader::Encode() const {
     TBytes bytes{};
     std::ranges::copy(Magic, bytes.begin());

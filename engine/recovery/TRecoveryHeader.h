@@ -34,6 +34,10 @@ struct TRecoveryHeader {
     static TRecoveryHeader ForSplit(int DataParts, int RecoveryParts, std::int64_t SplitSize,
                                     std::int64_t SourceLength);
 
+    // Recovery parts that a set of DataParts parts cannot have. More parts than a set may have
+    // are the splitter's to refuse.
+    static bool TooManyPositions(int DataParts, int RecoveryParts);
+
     TBytes Encode() const;
     // Fills Header only when the bytes are a header of this version that holds together.
     static TRecoveryHeaderFault Parse(const TBytes& Bytes, TRecoveryHeader& Header);

@@ -87,4 +87,9 @@ const char* UnfinishedSplitText(TSplitLanguage Language) {
               "The number of parts is 0: the split was not finished.");
 }
 
+const char* TooManyPositionsText(TSplitLanguage Language) {
+    return Tr(Language, "Mehr als 256 Teile und Wiederherstellungsteile: ",
+              "More than 256 parts and recovery parts: ");
+}
+
 }  // namespace quarzel

@@ -26,6 +26,8 @@ const char* HashMismatchText(TSplitLanguage Language);
 // Lost parts of a set of Positions parts and recovery parts against the RecoveryParts that
 // could rebuild them.
 std::string TooMuchLostText(TSplitLanguage Language, int Lost, int Positions, int RecoveryParts);
+// Before "PARTS + RECOVERY PARTS" of a split whose code would need more positions than it has.
+const char* TooManyPositionsText(TSplitLanguage Language);
 // Why part 000 is damaged where its count byte is 0: the split that wrote it broke off.
 const char* UnfinishedSplitText(TSplitLanguage Language);
 // Before the path of a part rebuilt from the recovery parts.

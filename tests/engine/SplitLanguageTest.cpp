@@ -44,5 +44,30 @@ TEST(LanguageFromLocale, FirstSetVariableDecides) {
     }
 }
 
+// The first entry of LANGUAGE comes before the locale; an empty one does not count.
+TEST(LanguageFromLocale, LanguageListComesFirst) {
+    struct TCase {
+        const char* Language;
+        const char* LcAll;
+        TSplitLanguage Expected;
+    };
+    const TCase cases[] = {
+        {"en_GB:de", "de_DE.UTF-8", lanEN},
+        {"de:en", "en_US.UTF-8", lanDE},
+        {"::fr", "de_DE", lanEN},
+        {"C", "en_US", lanDE},
+        {"POSIX", "en_US", lanDE},
+        {"", "en_US", lanEN},
+        {":", "en_US", lanEN},
+        {nullptr, "en_US", lanEN},
+        {nullptr, nullptr, lanDE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageFromLocale(c.Language, c.LcAll, nullptr, nullptr), c.Expected)
+            << "LANGUAGE " << (c.Language ? c.Language : "unset") << ", LC_ALL "
+            << (c.LcAll ? c.LcAll : "unset");
+    }
+}
+
 }  // namespace
 }  // namespace quarzel

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,7 +30,7 @@ QFileDialog* AsFileDialog(QWidget* Modal) {
 
 // Chooses Path in the next file dialog; an empty path cancels it.
 void ChooseInNextDialog(const QString& Path, QString* OpenedAt = nullptr,
-                        QStringList* Filters = nullptr) {
+                        QStringList* Filters = nullptr, QString* Title = nullptr) {
     OnNextModal([=](QWidget* Modal) {
         QFileDialog* dialog = AsFileDialog(Modal);
         if (dialog == nullptr) {
@@ -37,6 +38,9 @@ void ChooseInNextDialog(const QString& Path, QString* OpenedAt = nullptr,
         }
         if (OpenedAt != nullptr) {
             *OpenedAt = dialog->directory().absolutePath();
+        }
+        if (Title != nullptr) {
+            *Title = dialog->windowTitle();
         }
         if (Filters != nullptr) {
             *Filters = dialog->nameFilters();
@@ -89,6 +93,8 @@ class BrowseTest : public QObject {
     void sourceFile();
     void droppedFileOrFolder_data();
     void droppedFileOrFolder();
+    void dialogsOpenWhereTheFieldPointsWithATitle_data();
+    void dialogsOpenWhereTheFieldPointsWithATitle();
 };
 
 void BrowseTest::destinationFolder_data() {
@@ -206,6 +212,75 @@ void BrowseTest::droppedFileOrFolder() {
     QCOMPARE(Drop(form->SourceE, {QUrl::fromEncoded(expand(url).toUtf8())}), taken);
     QCOMPARE(form->SourceE->text(), expand(source));
     QCOMPARE(form->DestE->text(), expand(dest));
+    QVERIFY(app.Unexpected().empty());
+}
+
+// By the "..." button or by the key that opens a combo box's list, in the folder of the
+// field's path or the nearest one above it that exists.
+void BrowseTest::dialogsOpenWhereTheFieldPointsWithATitle_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("openedAt");
+    QTest::addColumn<QString>("title");
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    QTest::newRow("source, button")
+        << QByteArray("de_DE.UTF-8") << true << 0 << none << "<temp>/sub/a.mp3"
+        << "<temp>/sub"
+        << "Quelldatei wählen";
+    QTest::newRow("source, F4") << QByteArray("en_US.UTF-8") << true << int(Qt::Key_F4) << none
+                                << "<temp>/sub/gone/a.mp3"
+                                << "<temp>/sub"
+                                << "Choose source file";
+    QTest::newRow("source, Alt+Down, a folder")
+        << QByteArray("de_DE.UTF-8") << true << int(Qt::Key_Down) << alt << "<temp>/sub"
+        << "<temp>/sub"
+        << "Quelldatei wählen";
+    QTest::newRow("destination, button")
+        << QByteArray("en_US.UTF-8") << false << 0 << none << "<temp>/sub"
+        << "<temp>/sub"
+        << "Choose destination directory";
+    QTest::newRow("destination, Alt+Down")
+        << QByteArray("de_DE.UTF-8") << false << int(Qt::Key_Down) << alt << "<temp>/sub/new"
+        << "<temp>/sub"
+        << "Ziel-Verzeichnis wählen";
+    QTest::newRow("destination, F4, home folder")
+        << QByteArray("de_DE.UTF-8") << false << int(Qt::Key_F4) << none << "~/sub/new"
+        << "<temp>/sub"
+        << "Ziel-Verzeichnis wählen";
+}
+
+void BrowseTest::dialogsOpenWhereTheFieldPointsWithATitle() {
+    QFETCH(QByteArray, locale);
+    QFETCH(bool, source);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, field);
+    QFETCH(QString, openedAt);
+    QFETCH(QString, title);
+    TScriptedApplication app;
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkdir("sub"));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(temp.path()));
+    const auto form = MakeForm(locale);
+    QLineEdit* edit = source ? form->SourceE : form->DestE;
+    edit->setText(field.replace("<temp>", temp.path()));
+    QString seenAt;
+    QString seenTitle;
+    ChooseInNextDialog("", &seenAt, nullptr, &seenTitle);
+    if (key == 0) {
+        (source ? form->SourceBtn : form->DestBtn)->click();
+    } else {
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    qputenv("HOME", previousHome);
+    QCOMPARE(seenAt, openedAt.replace("<temp>", temp.path()));
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(edit->text(), field);
     QVERIFY(app.Unexpected().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <system_error>
 
+#include "CliProcess.h"
 #include "UiSupport.h"
 #include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileSystem.h"
@@ -84,6 +86,13 @@ class RunTest : public QObject {
     void overwriteWarningTickedDuringARun();
     void restoreRebuildsAMissingPartFromRecoveryParts_data();
     void restoreRebuildsAMissingPartFromRecoveryParts();
+    void splitWritesTheFilesTheOptionsSay_data();
+    void splitWritesTheFilesTheOptionsSay();
+    void windowRestoreRebuildsLostPartsFromItsRecoveryParts_data();
+    void windowRestoreRebuildsLostPartsFromItsRecoveryParts();
+    void diskRequestAsksForEachRecoveryPartOnItsOwnMedium();
+    void tooManyRecoveryPartsStopBeforeTheEngine_data();
+    void tooManyRecoveryPartsStopBeforeTheEngine();
 
   private:
     // Source of three parts of three 4096-byte blocks each at the size "12".
@@ -127,6 +136,9 @@ void RunTest::PrepareSplit(const char* Locale, int Size) {
 }
 
 void RunTest::PrepareRestore() {
+    // The parts with their checksum byte alone, as the window wrote them before it wrote a
+    // manifest.
+    Form->SplitOptions.ManifestCB->setChecked(false);
     Form->ActionBitBtnClick();
     QVERIFY(App->Boxes().empty());
     Form->ActionRG->SetItemIndex(1);
@@ -146,7 +158,8 @@ void RunTest::splitEndsSilentlyAndIdle() {
     QVERIFY(App->Boxes().empty());
     QCOMPARE(ReadAll(Part(0)).size(), 12289);
     QCOMPARE(ReadAll(Part(2)).size(), 12289);
-    QVERIFY(!QFile::exists(Dir->filePath("parts/data.bin.sha256")));  // the window writes none
+    QCOMPARE(QDir(Dir->filePath("parts")).entryList(QDir::Files),
+             (QStringList{"data.bin.000", "data.bin.001", "data.bin.002", "data.bin.sha256"}));
     QCOMPARE(Form->FileL->text(), QString("data.bin.002"));
     QCOMPARE(Form->FilePB->value(), 100);
     QCOMPARE(Form->BlockPB->value(), 100);
@@ -226,6 +239,131 @@ void RunTest::restoreRebuildsAMissingPartFromRecoveryParts() {
             Form->FileL->width());
     QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
     QVERIFY(!QFile::exists(Part(1)));
+}
+
+void RunTest::splitWritesTheFilesTheOptionsSay_data() {
+    QTest::addColumn<bool>("manifest");
+    QTest::addColumn<int>("recovery");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<int>("verifyStatus");
+    // Without a manifest the tool has nothing to verify against: status 1.
+    QTest::newRow("manifest") << true << 0 << QStringList{"data.bin.sha256"} << 0;
+    QTest::newRow("nothing more") << false << 0 << QStringList{} << 1;
+    QTest::newRow("manifest, 2 recovery parts")
+        << true << 2 << QStringList{"data.bin.rec00", "data.bin.rec01", "data.bin.sha256"} << 0;
+    QTest::newRow("1 recovery part") << false << 1 << QStringList{"data.bin.rec00"} << 1;
+}
+
+// What the tool accepts as its own.
+void RunTest::splitWritesTheFilesTheOptionsSay() {
+    QFETCH(bool, manifest);
+    QFETCH(int, recovery);
+    QFETCH(QStringList, more);
+    QFETCH(int, verifyStatus);
+    PrepareSplit();
+    Form->SplitOptions.ManifestCB->setChecked(manifest);
+    Form->SplitOptions.RecoveryE->setValue(recovery);
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(QDir(Dir->filePath("parts")).entryList(QDir::Files),
+             QStringList({"data.bin.000", "data.bin.001", "data.bin.002"}) + more);
+    const test::TCliRun verify =
+        test::RunCli({"verify", Dir->filePath("parts/data.bin").toStdString()});
+    QVERIFY2(verify.Status == verifyStatus, (verify.Out + verify.Err).c_str());
+    if (manifest) {
+        const QByteArray lines = ReadAll(Dir->filePath("parts/data.bin.sha256"));
+        QCOMPARE(lines.count('\n'), 3 + recovery);
+    }
+}
+
+void RunTest::windowRestoreRebuildsLostPartsFromItsRecoveryParts_data() {
+    QTest::addColumn<QList<int>>("lost");
+    QTest::newRow("one stick") << QList<int>{1};
+    QTest::newRow("two sticks, part 000 among them") << QList<int>{0, 2};
+}
+
+// Split and restored in the window alone.
+void RunTest::windowRestoreRebuildsLostPartsFromItsRecoveryParts() {
+    QFETCH(QList<int>, lost);
+    PrepareSplit();
+    Form->SplitOptions.RecoveryE->setValue(2);
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    Form->ActionRG->SetItemIndex(1);
+    Form->ActionRGClick();
+    Form->SourceE->setText(Dir->filePath("parts/data.bin"));
+    Form->DestE->setText(Dir->filePath("restored"));
+    TBoxes expected;
+    QString rebuilt;
+    for (const int no : lost) {
+        QVERIFY(QFile::remove(Part(no)));
+        App->Answer(IDNO);
+        expected.push_back(
+            {"Datei nicht gefunden:\n" + Part(no).toStdString() + "\n\nNochmal versuchen?",
+             "Fehler", MB_YESNO | MB_ICONQUESTION});
+        rebuilt += " Erneuert: data.bin.00" + QString::number(no);
+    }
+    Form->ActionBitBtnClick();
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(Form->FileL->text(), "Checksumme prüfen ... Ok." + rebuilt);
+    QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+}
+
+// As the parts are, each on a medium of its own; the manifest goes with the last.
+void RunTest::diskRequestAsksForEachRecoveryPartOnItsOwnMedium() {
+    PrepareSplit();
+    Form->RequestCB->setChecked(true);
+    Form->SplitOptions.RecoveryE->setValue(2);
+    TBoxes expected;
+    const QStringList names = {"data.bin.000", "data.bin.001", "data.bin.002", "data.bin.rec00",
+                               "data.bin.rec01"};
+    for (int i = 0; i < names.size(); ++i) {
+        const std::string path = Dir->filePath("parts/" + names[i]).toStdString();
+        expected.push_back({i == 0
+                                ? "1. Datenträger einlegen:\n" + path
+                                : std::to_string(i + 1) + ". Datenträger von 5 einlegen:\n" + path,
+                            "Info", MB_OKCANCEL});
+        App->Answer(IDOK);
+    }
+    QStringList onTheMediumBefore;
+    App->OnMessageBox = [&](const TBox&) {
+        onTheMediumBefore << QDir(Dir->filePath("parts")).entryList(QDir::Files).join(' ');
+    };
+    Form->ActionBitBtnClick();
+    QCOMPARE(App->Boxes(), expected);
+    QCOMPARE(onTheMediumBefore.back(),
+             QString("data.bin.000 data.bin.001 data.bin.002 data.bin.rec00"));
+    QCOMPARE(QDir(Dir->filePath("parts")).entryList(QDir::Files),
+             names + QStringList{"data.bin.sha256"});
+}
+
+void RunTest::tooManyRecoveryPartsStopBeforeTheEngine_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "Irgend etwas ist schief gelaufen:\n\nMehr als 256 Teile und "
+                               "Wiederherstellungsteile: 250 + 7"
+                            << "Fehler";
+    QTest::newRow("English") << "en_US.UTF-8"
+                             << "Something was wrong:\n\nMore than 256 parts and recovery "
+                                "parts: 250 + 7"
+                             << "Error";
+}
+
+// The limit and the text of the tool's --recovery.
+void RunTest::tooManyRecoveryPartsStopBeforeTheEngine() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    PrepareSplit(locale.toUtf8().constData(), 250 * 1024);
+    Form->SplitSizeE->setText("1");
+    Form->SplitOptions.RecoveryE->setValue(7);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {{text.toStdString(), caption.toStdString(), MB_OK | MB_ICONWARNING}};
+    QCOMPARE(App->Boxes(), expected);
+    QVERIFY(QDir(Dir->filePath("parts")).isEmpty());
 }
 
 void RunTest::restoreNamesThePartThatItsManifestRefuses() {

@@ -1,6 +1,8 @@
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,23 +33,29 @@ class SettingsTest : public QObject {
     void fileAfterTheSwitch_data();
     void fileAfterTheSwitch();
     void namesInAnyEncodingAreKept();
+    void splitOptionsAreRemembered_data();
+    void splitOptionsAreRemembered();
 };
 
+// Without the switch a first argument is the file to open.
 void SettingsTest::onlyTheSwitchReadsAndWrites_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("used");
-    QTest::newRow("c") << QStringList{"c"} << true;
-    QTest::newRow("C") << QStringList{"C"} << false;
-    QTest::newRow("/c") << QStringList{"/c"} << false;
-    QTest::newRow("-c") << QStringList{"-c"} << false;
-    QTest::newRow("cc") << QStringList{"cc"} << false;
-    QTest::newRow("c second") << QStringList{"x", "c"} << false;
-    QTest::newRow("none") << QStringList{} << false;
+    QTest::addColumn<QString>("source");
+    const QString here = QDir::currentPath();
+    QTest::newRow("c") << QStringList{"c"} << true << "/data/a.mp3";
+    QTest::newRow("C") << QStringList{"C"} << false << here + "/C";
+    QTest::newRow("/c") << QStringList{"/c"} << false << "/c";
+    QTest::newRow("-c") << QStringList{"-c"} << false << here + "/-c";
+    QTest::newRow("cc") << QStringList{"cc"} << false << here + "/cc";
+    QTest::newRow("c second") << QStringList{"x", "c"} << false << here + "/x";
+    QTest::newRow("none") << QStringList{} << false << "";
 }
 
 void SettingsTest::onlyTheSwitchReadsAndWrites() {
     QFETCH(QStringList, args);
     QFETCH(bool, used);
+    QFETCH(QString, source);
     TScriptedApplication app;
     QTemporaryDir dir;
     const QString ini = dir.filePath("Quarzel.ini");
@@ -58,12 +66,14 @@ void SettingsTest::onlyTheSwitchReadsAndWrites() {
         arguments.push_back(arg.toStdString());
     }
     auto form = MakeForm("C", ini.toStdString(), arguments);
-    QCOMPARE(form->SourceE->text(), QString(used ? "/data/a.mp3" : ""));
+    QCOMPARE(form->SourceE->text(), source);
     QCOMPARE(form->DestE->text(), QString(used ? "/mnt" : ""));
     QCOMPARE(form->SplitSizeE->text(), QString(used ? "700" : "1440"));
     form->SourceE->setText("/data/b.mp3");
     form->close();
-    QCOMPARE(ReadAll(ini), used ? QByteArray(stored).replace("a.mp3", "b.mp3") : stored);
+    QCOMPARE(ReadAll(ini),
+             used ? QByteArray(stored).replace("a.mp3", "b.mp3") + "Manifest=1\nRecoveryParts=0\n"
+                  : stored);
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
@@ -110,7 +120,7 @@ void SettingsTest::missingFileIsCreatedAtClose() {
     form->close();
     QCOMPARE(ReadAll(ini),
              QByteArray("[Config]\nSource=/home/ü/quarzel.mp3\nDestination=/media/stick\n"
-                        "SplitSize=1,5\n"));
+                        "SplitSize=1,5\nManifest=1\nRecoveryParts=0\n"));
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
@@ -123,7 +133,8 @@ void SettingsTest::closeKeepsOtherSectionsAndKeys() {
     QCOMPARE(form->SplitSizeE->text(), QString("800"));
     form->close();
     QCOMPARE(ReadAll(ini), QByteArray("; mine\n[Window]\nLeft=3\n\n[config]\nSplitSize=800\n"
-                                      "Extra=yes\nSource=\nDestination=\n"));
+                                      "Extra=yes\nSource=\nDestination=\nManifest=1\n"
+                                      "RecoveryParts=0\n"));
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
@@ -166,6 +177,7 @@ void SettingsTest::readFailureIsShownAndTheWindowOpens() {
     QCOMPARE(form->SplitSizeE->text(), QString("1440"));
 }
 
+// With the switch or without it; without it, no settings are read or written.
 void SettingsTest::fileAfterTheSwitch_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("mode");
@@ -175,16 +187,21 @@ void SettingsTest::fileAfterTheSwitch_data() {
     QTest::newRow("other file") << QStringList{"c", "/data/film.mkv"} << 0 << "/data/film.mkv";
     QTest::newRow("relative") << QStringList{"c", "film.mkv.000"} << 1 << here + "/film.mkv";
     QTest::newRow("none") << QStringList{"c"} << 0 << "/stored.mkv";
+    QTest::newRow("part file, no c") << QStringList{"/data/film.mkv.000"} << 1 << "/data/film.mkv";
+    QTest::newRow("other file, no c") << QStringList{"/data/film.mkv"} << 0 << "/data/film.mkv";
+    QTest::newRow("relative, no c") << QStringList{"film.mkv.000"} << 1 << here + "/film.mkv";
 }
 
 void SettingsTest::fileAfterTheSwitch() {
     QFETCH(QStringList, args);
     QFETCH(int, mode);
     QFETCH(QString, source);
+    const bool settings = args.front() == "c";
     TScriptedApplication app;
     QTemporaryDir dir;
     const QString ini = dir.filePath("Quarzel.ini");
-    WriteAll(ini, "[Config]\nSource=/stored.mkv\nDestination=/mnt\n");
+    const QByteArray stored = "[Config]\nSource=/stored.mkv\nDestination=/mnt\n";
+    WriteAll(ini, stored);
     std::vector<std::string> arguments;
     for (const QString& arg : args) {
         arguments.push_back(arg.toStdString());
@@ -195,7 +212,9 @@ void SettingsTest::fileAfterTheSwitch() {
     QCOMPARE(form->ActionRG->ItemIndex(), mode);
     QCOMPARE(form->UnsplitM->isVisible(), mode == 1);
     QCOMPARE(form->SourceE->text(), source);
-    QCOMPARE(form->DestE->text(), QString("/mnt"));
+    QCOMPARE(form->DestE->text(), QString(settings ? "/mnt" : ""));
+    form->close();
+    QCOMPARE(ReadAll(ini) == stored, !settings);
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 
@@ -205,7 +224,7 @@ void SettingsTest::namesInAnyEncodingAreKept() {
     const QString ini = dir.filePath("Quarzel.ini");
     const QByteArray stored =
         "[Config]\nSource=/daten/M\xFCll.mp3\nDestination=/mnt/\xE9t\xE9\n"
-        "SplitSize=700\n";
+        "SplitSize=700\nManifest=1\nRecoveryParts=0\n";
     WriteAll(ini, stored);
     auto form = MakeForm("C", ini.toStdString(), {"c"});
     form->close();
@@ -213,6 +232,38 @@ void SettingsTest::namesInAnyEncodingAreKept() {
 
     form = MakeForm("C", ini.toStdString(), {"c", "/daten/caf\xE9.000"});
     QCOMPARE(TextToFileName(form->SourceE->text()), std::string("/daten/caf\xE9"));
+    QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
+}
+
+// Absent or unusable entries are the defaults: the list on, no recovery parts.
+void SettingsTest::splitOptionsAreRemembered_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("manifest");
+    QTest::addColumn<int>("recovery");
+    QTest::newRow("absent") << QByteArray() << true << 0;
+    QTest::newRow("off, 3") << QByteArray("Manifest=0\nRecoveryParts=3\n") << false << 3;
+    QTest::newRow("on, 99") << QByteArray("Manifest=1\nRecoveryParts=99\n") << true << 99;
+    QTest::newRow("100") << QByteArray("Manifest=1\nRecoveryParts=100\n") << true << 0;
+    QTest::newRow("-1") << QByteArray("Manifest=1\nRecoveryParts=-1\n") << true << 0;
+    QTest::newRow("not numbers") << QByteArray("Manifest=ja\nRecoveryParts=zwei\n") << true << 0;
+}
+
+void SettingsTest::splitOptionsAreRemembered() {
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, manifest);
+    QFETCH(int, recovery);
+    TScriptedApplication app;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quarzel.ini");
+    WriteAll(ini, "[Config]\nSource=\nDestination=\nSplitSize=700\n" + lines);
+    auto form = MakeForm("C", ini.toStdString(), {"c"});
+    QCOMPARE(form->SplitOptions.ManifestCB->isChecked(), manifest);
+    QCOMPARE(form->SplitOptions.RecoveryE->value(), recovery);
+    form->SplitOptions.ManifestCB->setChecked(!manifest);
+    form->SplitOptions.RecoveryE->setValue(7);
+    form->close();
+    QCOMPARE(ReadAll(ini), "[Config]\nSource=\nDestination=\nSplitSize=700\nManifest=" +
+                               QByteArray(manifest ? "0" : "1") + "\nRecoveryParts=7\n");
     QVERIFY(app.Unexpected().empty() && app.Exceptions().empty());
 }
 

@@ -10,6 +10,8 @@ namespace quarzel::test {
 
 std::unique_ptr<TForm1> MakeForm(const char* Locale, const std::string& IniFileName,
                                  std::vector<std::string> Args) {
+    // LANGUAGE would come first.
+    qunsetenv("LANGUAGE");
     qputenv("LC_ALL", Locale);
     return std::make_unique<TForm1>(IniFileName, std::move(Args));
 }
