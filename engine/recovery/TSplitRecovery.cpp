@@ -7,7 +7,6 @@
 #include "engine/format/TPartSetFormat.h"
 #include "engine/run/RaiseEvent.h"
 #include "engine/text/LocalizedErrors.h"
-#include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -27,6 +26,7 @@ TSplitRecovery::TSplitRecovery(TFileSplitter& Splitter, const std::string& Sourc
                                      Splitter.SplitSize(), SourceBytes)),
       FWriter(Source, FSet, Splitter.Language()) {
     FWriter.OnFileExists = Splitter.OnFileExists;
+    FWriter.HashParts = Splitter.Manifest();
     for (int index = 0; index < RecoveryParts; ++index) {
         FIndices.push_back(index);
     }
@@ -131,11 +131,10 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
     for (const int index : Indices) {
         paths.push_back(PartPath(index));
     }
-    // Hashed while the medium that holds them is in.
+    // Hashed as the pass wrote them, while the medium that holds them is in.
     if (FSplitter.Manifest()) {
-        const std::vector<std::string> hashes = HashFiles(paths);
         for (std::size_t i = 0; i < Indices.size(); ++i) {
-            FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
+            FHashes[static_cast<std::size_t>(Indices[i])] = FWriter.Hashes()[i];
         }
     }
     for (std::size_t i = 0; i < Indices.size(); ++i) {
