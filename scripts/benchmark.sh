@@ -8,8 +8,11 @@
 #     split                            against  split -b 100M, then sha256sum of the parts
 #     restore                          against  cat of the parts, sha256sum -c, then cmp
 #     split                            against  openssl dgst -sha256 of the source alone
+#     restore                          against  openssl dgst -sha256 of the source alone
+#     verify                           against  openssl dgst -sha256 of the source alone
 #   with recovery parts:
 #     split with 2 recovery parts      against  the same split without them
+#     split with 2 recovery parts      against  openssl dgst -sha256 of the source alone
 #     repair of two lost parts         against  a split of the same file
 #   onto a real disk (a folder on the machine's own disk; QUARZEL_BENCHMARK_DISK names
 #   another), without a manifest, both sides ending with the data on the disk:
@@ -20,11 +23,12 @@
 #     split at 5 MiB parts             against  split -b 5M, then sync
 # and measures the peak memory of split and restore, with and without a manifest, for a
 # 1 GiB and a 4 GiB source, and of split and repair with recovery parts for a set of 255
-# parts. Not part of the tests. Prints the figures and exits 1 when a target is missed.
+# parts. Not part of the tests. Prints the figures, the processor time (user + system) beside
+# the wall time, and exits 1 when a target is missed.
 #   scripts/benchmark.sh [ROW...]
-# ROW: split restore verify split-manifest restore-manifest split-openssl split-recovery
-# repair disk-split-5M disk-split-100M disk-restore slow-split-5M memory; all of them where
-# none is named.
+# ROW: split restore verify split-manifest restore-manifest split-openssl restore-openssl
+# verify-openssl split-recovery split-recovery-openssl repair disk-split-5M disk-split-100M
+# disk-restore slow-split-5M memory; all of them where none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,8 +38,9 @@ packages=(g++ cmake ninja-build pkg-config libssl-dev libisal-dev openssl hyperf
 memory_target_kib=$((8 * 1024))
 recovery_memory_target_kib=$((32 * 1024))
 slow_rate=$((64 << 20))
-all_rows=(split restore verify split-manifest restore-manifest split-openssl split-recovery repair
-          disk-split-5M disk-split-100M disk-restore slow-split-5M memory)
+all_rows=(split restore verify split-manifest restore-manifest split-openssl restore-openssl
+          verify-openssl split-recovery split-recovery-openssl repair disk-split-5M disk-split-100M
+          disk-restore slow-split-5M memory)
 rows=("${@:-${all_rows[@]}}")
 for row in "${rows[@]}"; do
     if [[ " ${all_rows[*]} " != *" $row "* ]]; then
@@ -137,9 +142,18 @@ time_pair restore-manifest 0.40 3 \
 time_pair split-openssl 1.15 3 \
     "$cli split $work/source.bin $work/hashed --size 100M -q" \
     "openssl dgst -sha256 $work/source.bin"
+time_pair restore-openssl 1.30 3 \
+    "$cli restore $work/hashed/source.bin $work/restored -q" \
+    "openssl dgst -sha256 $work/source.bin"
+time_pair verify-openssl 0.60 5 \
+    "$cli verify $work/hashed/source.bin" \
+    "openssl dgst -sha256 $work/source.bin"
 time_pair split-recovery 1.6 5 \
     "$cli split $work/source.bin $work/recovery --size 100M --recovery 2 -q" \
     "$cli split $work/source.bin $work/parts --size 100M -q"
+time_pair split-recovery-openssl 1.30 5 \
+    "$cli split $work/source.bin $work/recovery --size 100M --recovery 2 -q" \
+    "openssl dgst -sha256 $work/source.bin"
 if wanted repair; then
     "$cli" split "$work/source.bin" "$work/repair" --size 100M --recovery 2 -q
 fi
@@ -246,7 +260,10 @@ names = {
     "split-manifest": "split with manifest vs split + sha256sum",
     "restore-manifest": "restore with manifest vs cat + sha256sum -c + cmp",
     "split-openssl": "split with manifest vs openssl dgst -sha256",
+    "restore-openssl": "restore with manifest vs openssl dgst -sha256",
+    "verify-openssl": "verify vs openssl dgst -sha256",
     "split-recovery": "split with 2 recovery parts vs without",
+    "split-recovery-openssl": "split with 2 recovery parts vs openssl dgst -sha256",
     "repair": "repair of two lost parts vs a split",
     "disk-split-100M": f"{disk_type}: split at 100 MiB parts vs split -b + sync",
     "disk-split-5M": f"{disk_type}: split at 5 MiB parts vs split -b + sync",
@@ -254,15 +271,20 @@ names = {
     "slow-split-5M": "slow device: split at 5 MiB parts vs split -b + sync",
 }
 missed = False
-print("\nTime ratios (quarzel-cli / reference, medians of all runs):")
+print("\nTime ratios (quarzel-cli / reference, medians of all runs; in brackets the processor")
+print("time, user + system, median of the rounds' means: above the wall time, more than one")
+print("core worked):")
 for key, name in names.items():
     if key not in targets:
         continue
     times = {"quarzel-cli": [], "reference": []}
+    cpu = {"quarzel-cli": [], "reference": []}
     for file in sorted(glob.glob(f"{results}/{key}-[0-9]*.json")):
         for result in json.load(open(file))["results"]:
             times[result["command"]] += result["times"]
+            cpu[result["command"]].append(result["user"] + result["system"])
     quarzel, reference = (statistics.median(times[side]) for side in times)
+    quarzel_cpu, reference_cpu = (statistics.median(cpu[side]) for side in cpu)
     ratio = quarzel / reference
     if targets[key] == "-":
         verdict = "(no target)"
@@ -270,7 +292,8 @@ for key, name in names.items():
         target = float(targets[key])
         missed |= ratio > target
         verdict = f"(target <= {target:.2f}) " + ("ok" if ratio <= target else "MISSED")
-    print(f"  {name:58} {quarzel:7.3f} s / {reference:7.3f} s = {ratio:5.2f}  {verdict}")
+    print(f"  {name:58} {quarzel:6.3f} s ({quarzel_cpu:6.3f} s) / "
+          f"{reference:6.3f} s ({reference_cpu:6.3f} s) = {ratio:5.2f}  {verdict}")
 sys.exit(1 if missed else 0)
 PY
 fi

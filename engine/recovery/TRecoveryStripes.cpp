@@ -51,7 +51,6 @@ bool TRecoveryStripes::Run(const std::vector<TStripeColumn>& Sources,
         ReadStripe(Sources, offset, count);
         FCode.Rebuild(count, FSourceColumns, FLostColumns);
         WriteStripe(Targets, offset, count);
-        AddDataXor(FCode.Sources(), FSourceColumns, count);
         AddDataXor(FCode.Lost(), FLostColumns, count);
         offset += static_cast<std::int64_t>(count);
         const auto reached = static_cast<int>(offset * 100 / FCodeLength);
@@ -73,6 +72,10 @@ void TRecoveryStripes::ReadStripe(const std::vector<TStripeColumn>& Sources, std
         unsigned char* column = FSourceColumns[i];
         if (source.Stream->ReadAt(source.Start + Offset, column, inside) != inside) {
             RaiseShortRead(source.Stream->FileName(), FLanguage);
+        }
+        // While the column is still in the processor's cache.
+        if (FCode.Sources()[i] < FCode.DataParts()) {
+            FDataXor ^= XorBytes(column, inside);
         }
         std::memset(column + inside, 0, Count - inside);
     }

@@ -28,6 +28,8 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
         FLost.clear();
         FFiles.clear();
         FTargets.clear();
+        FSha.clear();
+        FHashes.clear();
         for (const int index : Indices) {
             const std::string name = TPartSetFormat::RecoveryPartName(Dir, BaseName, index);
             if (FileExists(name) && RaiseEvent(OnFileExists, name)) {
@@ -40,6 +42,11 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
             const TRecoveryHeader::TBytes bytes = header.Encode();
             FFiles.back()->Stream().Write(bytes.data(), bytes.size());
             FTargets.push_back({&FFiles.back()->Stream(), 0, FSet.CodeLength()});
+            if (HashParts) {
+                FSha.push_back(std::make_unique<TSha256>());
+                FSha.back()->Update(bytes.data(), bytes.size());
+                FTargets.back().Hash = FSha.back().get();
+            }
         }
         return true;
     });
@@ -68,6 +75,9 @@ bool TRecoveryWriter::DoEncode(const std::atomic<bool>& Stop) {
     }
     source.Close();
     FDataXor = stripes.DataXor();
+    for (const auto& sha : FSha) {
+        FHashes.push_back(sha->Final());
+    }
     return !Stop;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/recovery/TRecoveryStripes.h"
 #include "engine/run/SplitEvents.h"
 #include "platform/TReplacementFile.h"
+#include "platform/TSha256.h"
 
 namespace quarzel {
 
@@ -34,9 +35,14 @@ class TRecoveryWriter {
     bool Encode(const std::atomic<bool>& Stop);
     // Puts the parts in place when the pass gave CheckSum, the set's checksum byte.
     void Commit(std::uint8_t CheckSum);
+    // Where HashParts was set before Prepare: the SHA-256 of each part of the last pass, in
+    // lower-case hex, in the order of its Indices.
+    const std::vector<std::string>& Hashes() const { return FHashes; }
 
     TSplitPercentEvent OnProgress;
     TSplitFileExistsEvent OnFileExists;
+    // The parts are hashed as they are written, which costs less than reading them again.
+    bool HashParts = false;
 
   private:
     bool DoEncode(const std::atomic<bool>& Stop);
@@ -47,6 +53,8 @@ class TRecoveryWriter {
     std::vector<int> FLost;
     std::vector<std::unique_ptr<TReplacementFile>> FFiles;
     std::vector<TStripeColumn> FTargets;
+    std::vector<std::unique_ptr<TSha256>> FSha;
+    std::vector<std::string> FHashes;
     std::uint8_t FDataXor = 0;
 };
 

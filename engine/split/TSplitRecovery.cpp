@@ -8,7 +8,6 @@
 #include "engine/run/TRunContext.h"
 #include "engine/split/TSplitJob.h"
 #include "engine/text/LocalizedErrors.h"
-#include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -30,6 +29,7 @@ TSplitRecovery::TSplitRecovery(TSplitJob& Job, const std::string& Source,
                                      SourceBytes)),
       FWriter(Source, FSet, FRun.Language()) {
     FWriter.OnFileExists = FRun.Events().OnFileExists;
+    FWriter.HashParts = FRun.Settings().Manifest;
     for (int index = 0; index < FSet.RecoveryParts; ++index) {
         FIndices.push_back(index);
     }
@@ -134,11 +134,10 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
     for (const int index : Indices) {
         paths.push_back(PartPath(index));
     }
-    // Hashed while the medium that holds them is in.
+    // Hashed as the pass wrote them, while the medium that holds them is in.
     if (FRun.Settings().Manifest) {
-        const std::vector<std::string> hashes = HashFiles(paths);
         for (std::size_t i = 0; i < Indices.size(); ++i) {
-            FHashes[static_cast<std::size_t>(Indices[i])] = hashes[i];
+            FHashes[static_cast<std::size_t>(Indices[i])] = FWriter.Hashes()[i];
         }
     }
     for (std::size_t i = 0; i < Indices.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "engine/verify/TSetVerifier.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/format/TManifest.h"
@@ -9,10 +10,22 @@
 #include "engine/text/StreamErrorText.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/ShareOut.h"
 #include "platform/StreamErrors.h"
 #include "platform/TFileStream.h"
+#include "platform/TSha256.h"
 
 namespace quarzel {
+
+namespace {
+
+constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+
+std::size_t ChunkFor(std::int64_t Left) {
+    return static_cast<std::size_t>(std::min<std::int64_t>(Left, ChunkSize));
+}
+
+}  // namespace
 
 std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string& Dir,
                                                               const std::string& BaseName) {
@@ -25,18 +38,21 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
     const std::string first = TPartSetFormat::DataPartFileName(BaseName, 0);
     // Part 000 tells how many lines the set needs; without its line none are known.
     manifest.Expect(first);
+    const std::vector<TManifest::TEntry>& entries = manifest.Entries();
+    std::vector<TPartFinding> findings(entries.size());
+    std::vector<int> firstBytes(entries.size(), 0);
+    // The parts do not depend on each other: each core hashes whole parts of its own.
+    ShareOut(entries.size(), ChunkSize, [&](std::size_t Index, unsigned char* Buffer) {
+        findings[Index] = Check(JoinPath(Dir, entries[Index].Name), entries[Index].Hash, Buffer,
+                                firstBytes[Index]);
+    });
     std::optional<int> count;
-    std::vector<TPartFinding> findings;
-    FMover.StartHashing();
-    for (const TManifest::TEntry& entry : manifest.Entries()) {
-        int firstByte = 0;
-        findings.push_back(Check(JoinPath(Dir, entry.Name), entry.Hash, firstByte));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         // Only a whole part 000 vouches for the count that the manifest must fit.
-        if (entry.Name == first && findings.back().State == TPartState::Whole) {
-            count = firstByte;
+        if (entries[i].Name == first && findings[i].State == TPartState::Whole) {
+            count = firstBytes[i];
         }
     }
-    FMover.StopHashing();
     if (count == 0) {
         RaiseDamaged(JoinPath(Dir, first), UnfinishedSplitText(FLanguage), FLanguage);
     }
@@ -44,27 +60,33 @@ std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string&
     return findings;
 }
 
-TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Hash, int& FirstByte) {
+TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Hash,
+                                 unsigned char* Buffer, int& FirstByte) const {
     if (!FindEntry(Path)) {
         return {Path, TPartState::Missing, {}};
     }
+    TSha256 hash;
     try {
         TFileStream part(Path, fmOpenRead);
-        unsigned char first = 0;
-        const std::size_t got = part.Read(&first, 1);
-        FMover.Hash(&first, got);
-        FMover.Move(part, nullptr, part.Size() - static_cast<std::int64_t>(got), nullptr);
+        // As long as the part was when opened: a device in a part's place does not end.
+        std::int64_t left = part.Size();
+        std::size_t got = part.Read(Buffer, ChunkFor(left));
+        const int first = got > 0 ? Buffer[0] : 0;
+        while (got > 0) {
+            hash.Update(Buffer, got);
+            left -= static_cast<std::int64_t>(got);
+            got = left > 0 ? part.Read(Buffer, ChunkFor(left)) : 0;
+        }
         part.Close();
         FirstByte = first;
     } catch (const EStreamError& error) {
-        FMover.Digest();  // what was hashed belongs to no part
         // Another run's part is not damaged: it is busy, as the restore says.
         if (error.ErrorCode() == EWOULDBLOCK) {
             RaiseLocalized(error, FLanguage);
         }
         return {Path, TPartState::Unreadable, StreamErrorReason(FLanguage, error)};
     }
-    return {Path, FMover.Digest() == Hash ? TPartState::Whole : TPartState::Damaged, {}};
+    return {Path, hash.Final() == Hash ? TPartState::Whole : TPartState::Damaged, {}};
 }
 
 }  // namespace quarzel

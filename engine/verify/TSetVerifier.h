@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/run/TDataMover.h"
 #include "platform/SplitLanguage.h"
 
 namespace quarzel {
@@ -30,11 +29,12 @@ class TSetVerifier {
                                                     const std::string& BaseName);
 
   private:
-    // FirstByte gets the part's first byte, 0 for an empty or unreadable part.
-    TPartFinding Check(const std::string& Path, const std::string& Hash, int& FirstByte);
+    // Reads through Buffer, of ChunkSize bytes; FirstByte gets the part's first byte, left as
+    // it is for an empty or unreadable part.
+    TPartFinding Check(const std::string& Path, const std::string& Hash, unsigned char* Buffer,
+                       int& FirstByte) const;
 
     TSplitLanguage FLanguage;
-    TDataMover FMover;
 };
 
 }  // namespace quarzel
