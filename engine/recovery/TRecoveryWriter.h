@@ -48,6 +48,7 @@ class TRecoveryWriter {
     std::vector<std::unique_ptr<TReplacementFile>> FFiles;
     std::vector<TStripeColumn> FTargets;
     std::uint8_t FDataXor = 0;
+    TCellTable FCells;
 };
 
 }  // namespace quarzel
