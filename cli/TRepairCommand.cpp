@@ -30,6 +30,11 @@ int TRepairCommand::Run() {
             std::cout << RebuiltPartText(FLanguage) << Path << std::endl;
         }
     };
+    repair.OnRebuiltBytes = [this](const std::string& Path, const TByteRange& Range) {
+        if (!FQuiet) {
+            std::cout << RebuiltBytesText(FLanguage, Path, Range.First, Range.Last) << std::endl;
+        }
+    };
     if (!repair.Rebuild()) {
         ReportError(Tr(FLanguage, "Manueller Abbruch.\nEs wurde nichts ersetzt.",
                        "User break.\nNothing was replaced."));

@@ -59,7 +59,7 @@ TRecoveryHeaderFault ReferenceFault(const TBytes& Bytes) {
     if (std::memcmp(Bytes.data(), "QUARZREC", 8) != 0) {
         return TRecoveryHeaderFault::NotRecoveryPart;
     }
-    if (Bytes[8] != 1) {
+    if (Bytes[8] != 1 && Bytes[8] != 2) {
         return TRecoveryHeaderFault::UnknownVersion;
     }
     if (LittleEndian(Bytes, 28, 4) != ReferenceCrc(Bytes.data(), 28)) {
@@ -83,19 +83,25 @@ void CheckSizes(const TRecoveryHeader& Header) {
         longest = std::max(longest, Header.DataLength(no));
     }
     Require(Header.CodeLength() == longest, "the code is as long as the longest data");
-    Require(Header.FileSize() == static_cast<std::int64_t>(TRecoveryHeader::Size) + longest,
-            "a recovery part is its header and its code");
-    const TRecoveryHeader again =
+    // Version 2: a CRC-32C for each cell of 64 KiB of each position, the checksum byte and
+    // the table's own CRC-32C.
+    const std::int64_t rows = (longest + 65535) / 65536;
+    const std::int64_t table =
+        Header.FormatVersion == 1 ? 0 : rows * (Header.DataParts + Header.RecoveryParts) * 4 + 5;
+    Require(Header.FileSize() == static_cast<std::int64_t>(TRecoveryHeader::Size) + longest + table,
+            "a recovery part is its header, its code and its table");
+    TRecoveryHeader again =
         TRecoveryHeader::ForSplit(Header.DataParts, Header.RecoveryParts, Header.SplitSize,
                                   (Header.DataParts - 1) * Header.SplitSize + Header.LastLength);
+    again.FormatVersion = Header.FormatVersion;
     Require(again.SameSet(Header), "the shape of the split gives the same set");
 }
 
 // A header that reads back, from Bytes.
 void CheckReadBack(const TBytes& Bytes, const TRecoveryHeader& Header, unsigned char Delta) {
     Require(Header.Consistent(), "what reads back holds together");
-    Require(Header.DataParts == Bytes[9] && Header.RecoveryParts == Bytes[10] &&
-                Header.Index == Bytes[11] &&
+    Require(Header.FormatVersion == Bytes[8] && Header.DataParts == Bytes[9] &&
+                Header.RecoveryParts == Bytes[10] && Header.Index == Bytes[11] &&
                 Header.SplitSize == static_cast<std::int64_t>(LittleEndian(Bytes, 12, 8)) &&
                 Header.LastLength == static_cast<std::int64_t>(LittleEndian(Bytes, 20, 8)),
             "the fields are those of the bytes");

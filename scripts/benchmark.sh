@@ -14,6 +14,11 @@
 #     split with 2 recovery parts      against  the same split without them
 #     split with 2 recovery parts      against  openssl dgst -sha256 of the source alone
 #     repair of two lost parts         against  a split of the same file
+#   scattered damage, 10 parts and 2 recovery parts against par2 (par2cmdline) at -r20 and
+#   its default block count over the same 10 parts:
+#     repair of one 4 KiB damage in each of 3 parts  against  par2 repair of the same damage
+#     split with 2 recovery parts      against  par2 create -r20 of the parts (slow: 2 rounds
+#                                      of one run)
 #   onto a real disk (a folder on the machine's own disk; QUARZEL_BENCHMARK_DISK names
 #   another), without a manifest, both sides ending with the data on the disk:
 #     split at 100 MiB and 5 MiB parts against  split -b SIZE, then sync of the parts
@@ -27,20 +32,22 @@
 # the wall time, and exits 1 when a target is missed.
 #   scripts/benchmark.sh [ROW...]
 # ROW: split restore verify split-manifest restore-manifest split-openssl restore-openssl
-# verify-openssl split-recovery split-recovery-openssl repair disk-split-5M disk-split-100M
-# disk-restore slow-split-5M memory; all of them where none is named.
+# verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
+# disk-split-5M disk-split-100M disk-restore slow-split-5M window-gap memory; all of them where
+# none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(g++ cmake ninja-build pkg-config libssl-dev libisal-dev openssl hyperfine time python3)
+packages=(g++ cmake ninja-build pkg-config libssl-dev libisal-dev openssl hyperfine time python3
+          par2)
 memory_target_kib=$((8 * 1024))
 recovery_memory_target_kib=$((32 * 1024))
 slow_rate=$((64 << 20))
 all_rows=(split restore verify split-manifest restore-manifest split-openssl restore-openssl
-          verify-openssl split-recovery split-recovery-openssl repair disk-split-5M disk-split-100M
-          disk-restore slow-split-5M memory)
+          verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
+          disk-split-5M disk-split-100M disk-restore slow-split-5M window-gap memory)
 rows=("${@:-${all_rows[@]}}")
 for row in "${rows[@]}"; do
     if [[ " ${all_rows[*]} " != *" $row "* ]]; then
@@ -53,9 +60,15 @@ wanted() {
 }
 
 scripts/install-packages.sh "${packages[@]}"
+targets=(quarzel-cli quarzel-verify-benchmark)
+ui=OFF
+if wanted window-gap; then
+    ui=ON
+    targets+=(quarzel-window-gap-benchmark)
+fi
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DQUARZEL_BUILD_UI=OFF >/dev/null
-cmake --build build-release --target quarzel-cli quarzel-verify-benchmark
+    -DQUARZEL_BUILD_UI=$ui >/dev/null
+cmake --build build-release --target "${targets[@]}"
 cli=$top/build-release/cli/quarzel-cli
 verify=$top/build-release/cli/quarzel-verify-benchmark
 results=$top/build-release/benchmark
@@ -83,7 +96,8 @@ clean_up() {
     rm -rf "$work" "$disk"
 }
 trap clean_up EXIT
-mkdir "$work"/{parts,hashed,split,restored,joined,recovery,repair} "$disk"/{parts,split,restored,joined}
+mkdir "$work"/{parts,hashed,split,restored,joined,recovery,repair,scattered,par2} \
+    "$disk"/{parts,split,restored,joined}
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "Linux $(uname -r), $(($(getconf _PHYS_PAGES) * $(getconf PAGE_SIZE) >> 30)) GiB memory"
@@ -110,8 +124,9 @@ time_pair() {
     if [ $# -ge 6 ]; then
         prepare=(--prepare "$6" --prepare "${7:-true}")
     fi
-    for round in $(seq "$rounds"); do
-        echo "== $1, round $round of $rounds"
+    local count=${pair_rounds:-$rounds}
+    for round in $(seq "$count"); do
+        echo "== $1, round $round of $count"
         hyperfine --style basic --warmup 1 --runs "$3" --export-json "$results/$1-$round.json" \
             "${prepare[@]}" -n quarzel-cli "$4" -n reference "$5" | grep -E '^(Benchmark|  Time)'
     done
@@ -162,6 +177,41 @@ time_pair repair 1.5 5 \
     "$cli split $work/source.bin $work/parts --size 100M -q" \
     "rm $work/repair/source.bin.003 $work/repair/source.bin.007"
 
+# Scattered damage: 10 parts of 1 GiB with 2 recovery parts, and par2's recovery files at
+# -r20 over copies of the same 10 parts. Each run first changes 4 KiB in 3 of the parts, each
+# at an offset of its own, on its side (par2 cannot take a name of one character: the parts
+# keep theirs).
+scatter() {  # folder
+    local part offset=7
+    for part in 001 004 008; do
+        dd if=/dev/urandom of="$1/source.bin.$part" bs=4096 seek=$((offset * 1000)) count=1 \
+            conv=notrunc status=none
+        offset=$((offset + 5))
+    done
+}
+if wanted repair-scattered || wanted create-par2; then
+    "$cli" split "$work/source.bin" "$work/scattered" --size 104858K --recovery 2 -q
+    cp "$work"/scattered/source.bin.00? "$work/par2/"
+    (cd "$work/par2" && par2 create -q -q -r20 source.bin.par2 source.bin.00?)
+fi
+if wanted repair-scattered; then
+    scatter "$work/scattered"
+    said=$("$cli" repair "$work/scattered/source.bin" --lang=en)
+    if [[ $said != *"bytes "*" rebuilt"* ]]; then
+        echo "repair-scattered: the repair did not rebuild the damage cell by cell" >&2
+        exit 1
+    fi
+fi
+time_pair repair-scattered 0.20 3 \
+    "$cli repair $work/scattered/source.bin -q" \
+    "cd $work/par2 && par2 repair -q -q source.bin.par2 && rm -f source.bin.00?.1" \
+    "bash -c '$(declare -f scatter); scatter $work/scattered'" \
+    "bash -c '$(declare -f scatter); scatter $work/par2'"
+pair_rounds=2 time_pair create-par2 - 1 \
+    "$cli split $work/source.bin $work/recovery --size 104858K --recovery 2 -q" \
+    "cd $work/par2 && par2 create -q -q -r20 again.par2 source.bin.00? && rm again*.par2"
+rm -rf "$work"/{scattered,par2}
+
 # Both sides end with every part on the medium: split, then sync of the parts and their
 # folder. Each run starts from an empty folder with nothing of the last run left to write.
 split_onto() {  # name target dir size source runs-per-round
@@ -188,7 +238,7 @@ time_pair disk-restore 1.00 3 \
 # kernel's write-back included; under cgroup v2 it would bind only the processes of a child
 # group, which this script does not set up.
 slow_reason=
-if ! wanted slow-split-5M; then
+if ! wanted slow-split-5M && ! wanted window-gap; then
     :
 elif [ "$(id -u)" -ne 0 ]; then
     slow_reason="needs root for the loop device and its mount"
@@ -203,12 +253,28 @@ else
     mount "$slow_loop" "$mount_point"
     slow_mount=$mount_point
     slow_throttle=/sys/fs/cgroup/blkio/blkio.throttle.write_bps_device
-    echo "$slow_device $slow_rate" >"$slow_throttle"
     mkdir "$slow_mount"/{parts,split}
+fi
+if [ -n "$slow_mount" ] && wanted slow-split-5M; then
+    echo "$slow_device $slow_rate" >"$slow_throttle"
     head -c 256M "$work/source.bin" >"$work/small.bin"
     rounds=3
     split_onto slow-split-5M - "$slow_mount" 5M "$work/small.bin" 2
     rm "$work/small.bin"
+fi
+# The window on a stick that writes 4 MB/s, 300 MB at 300,000 KByte parts: the longest time
+# its event loop did not run, which desktops call "not responding" from 5 s on.
+window_gap=
+if [ -n "$slow_mount" ] && wanted window-gap; then
+    echo "$slow_device $((4 << 20))" >"$slow_throttle"
+    head -c 300M "$work/source.bin" >"$work/window.bin"
+    rm -rf "$slow_mount/window"
+    mkdir "$slow_mount/window"
+    echo "window split onto a stick at 4 MiB/s (about 80 s) ..."
+    window_gap=$(QT_QPA_PLATFORM=offscreen "$top/build-release/ui/quarzel-window-gap-benchmark" \
+        "$work/window.bin" "$slow_mount/window" 300000)
+    rm -rf "$work/window.bin" "$slow_mount/window"
+    echo "$slow_device 0" >"$slow_throttle"
 fi
 
 peak_kib() {  # the peak resident set of a command, in KiB
@@ -240,6 +306,12 @@ if wanted memory; then
     rm "$work/widest/source.bin.000"
     peak[repair]=$(peak_kib "$cli" repair "$work/widest/source.bin" -q)
     rm -rf "$work/widest"
+    # Scattered damage in 3 of 10 parts with 2 recovery parts.
+    mkdir "$work/scattered"
+    "$cli" split "$work/source.bin" "$work/scattered" --size 104858K --recovery 2 -q
+    scatter "$work/scattered"
+    peak[repair-scattered]=$(peak_kib "$cli" repair "$work/scattered/source.bin" -q)
+    rm -rf "$work/scattered"
     rm "$work/source.bin"
     # Sparse: reading it costs no memory of its own, and the process's memory does not depend
     # on what the bytes are.
@@ -265,6 +337,8 @@ names = {
     "split-recovery": "split with 2 recovery parts vs without",
     "split-recovery-openssl": "split with 2 recovery parts vs openssl dgst -sha256",
     "repair": "repair of two lost parts vs a split",
+    "repair-scattered": "repair of 3 x 4 KiB in 10+2 parts vs par2 repair",
+    "create-par2": "split with 2 recovery parts vs par2 create -r20",
     "disk-split-100M": f"{disk_type}: split at 100 MiB parts vs split -b + sync",
     "disk-split-5M": f"{disk_type}: split at 5 MiB parts vs split -b + sync",
     "disk-restore": f"{disk_type}: restore with verification vs cat + sync + cmp",
@@ -298,7 +372,17 @@ sys.exit(1 if missed else 0)
 PY
 fi
 if [ -n "$slow_reason" ]; then
-    echo "  slow device row skipped: $slow_reason"
+    echo "  slow device rows skipped: $slow_reason"
+fi
+if [ -n "$window_gap" ]; then
+    longest=$(awk '/longest without messages/ {print $4}' <<<"$window_gap")
+    verdict=$(awk -v s="$longest" 'BEGIN {print (s <= 0.1) ? "ok" : "MISSED"}')
+    if [ "$verdict" = MISSED ]; then
+        missed=1
+    fi
+    echo
+    echo "Window on a stick at 4 MiB/s: longest time without messages $longest s (target <= 0.1 s)" \
+        "$verdict"
 fi
 
 if wanted memory; then
@@ -316,8 +400,9 @@ if wanted memory; then
         printf '  %-17s 1 GiB random: %5d KiB   4 GiB sparse: %5d KiB  %s\n' \
             "$operation" "$small" "$large" "$verdict"
     done
-    echo "Peak memory with recovery parts, 255 parts and 1 recovery part (target < 32 MiB):"
-    for operation in split-recovery repair; do
+    echo "Peak memory with recovery parts, 255 parts and 1 recovery part, and the repair of"
+    echo "scattered damage in 10 parts with 2 (target < 32 MiB):"
+    for operation in split-recovery repair repair-scattered; do
         verdict=ok
         if [ "${peak[$operation]}" -ge "$recovery_memory_target_kib" ]; then
             verdict=MISSED

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TCellTable.h"
 
 namespace quarzel {
 
@@ -57,7 +58,7 @@ bool TRecoveryHeader::TooManyPositions(int DataParts, int RecoveryParts) {
 TRecoveryHeader::TBytes TRecoveryHeader::Encode() const {
     TBytes bytes{};
     std::ranges::copy(Magic, bytes.begin());
-    bytes[VersionAt] = Version;
+    bytes[VersionAt] = static_cast<unsigned char>(FormatVersion);
     bytes[DataPartsAt] = static_cast<unsigned char>(DataParts);
     bytes[RecoveryPartsAt] = static_cast<unsigned char>(RecoveryParts);
     bytes[IndexAt] = static_cast<unsigned char>(Index);
@@ -71,7 +72,7 @@ TRecoveryHeaderFault TRecoveryHeader::Parse(const TBytes& Bytes, TRecoveryHeader
     if (!std::equal(Magic.begin(), Magic.end(), Bytes.begin())) {
         return TRecoveryHeaderFault::NotRecoveryPart;
     }
-    if (Bytes[VersionAt] != Version) {
+    if (Bytes[VersionAt] < FirstVersion || Bytes[VersionAt] > Version) {
         return TRecoveryHeaderFault::UnknownVersion;
     }
     if (Get(Bytes, ChecksumAt, 4) != Checksum(Bytes)) {
@@ -81,6 +82,7 @@ TRecoveryHeaderFault TRecoveryHeader::Parse(const TBytes& Bytes, TRecoveryHeader
     const std::uint64_t lastLength = Get(Bytes, LastLengthAt, 8);
     const auto limit = static_cast<std::uint64_t>(TPartSetFormat::MaxSplitSize);
     TRecoveryHeader read;
+    read.FormatVersion = Bytes[VersionAt];
     read.DataParts = Bytes[DataPartsAt];
     read.RecoveryParts = Bytes[RecoveryPartsAt];
     read.Index = Bytes[IndexAt];
@@ -97,7 +99,8 @@ TRecoveryHeaderFault TRecoveryHeader::Parse(const TBytes& Bytes, TRecoveryHeader
 bool TRecoveryHeader::Consistent() const {
     // Every part of a set of two or more holds at least one data byte.
     const std::int64_t shortestLast = DataParts == 1 ? 0 : 1;
-    return DataParts >= 1 && RecoveryParts >= 1 && RecoveryParts <= MaxRecoveryParts &&
+    return FormatVersion >= FirstVersion && FormatVersion <= Version && DataParts >= 1 &&
+           RecoveryParts >= 1 && RecoveryParts <= MaxRecoveryParts &&
            DataParts + RecoveryParts <= MaxPositions && Index >= 0 && Index < RecoveryParts &&
            SplitSize >= 1 && SplitSize <= TPartSetFormat::MaxSplitSize &&
            LastLength >= shortestLast && LastLength <= SplitSize;
@@ -111,9 +114,16 @@ std::int64_t TRecoveryHeader::CodeLength() const {
     return DataParts == 1 ? LastLength : SplitSize;
 }
 
+std::int64_t TRecoveryHeader::TableSize() const {
+    return HasCells() ? TCellTable::EncodedSize(TCellTable::RowsOf(CodeLength()),
+                                                DataParts + RecoveryParts)
+                      : 0;
+}
+
 bool TRecoveryHeader::SameSet(const TRecoveryHeader& Other) const {
-    return DataParts == Other.DataParts && RecoveryParts == Other.RecoveryParts &&
-           SplitSize == Other.SplitSize && LastLength == Other.LastLength;
+    return FormatVersion == Other.FormatVersion && DataParts == Other.DataParts &&
+           RecoveryParts == Other.RecoveryParts && SplitSize == Other.SplitSize &&
+           LastLength == Other.LastLength;
 }
 
 }  // namespace quarzel

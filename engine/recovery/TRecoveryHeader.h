@@ -11,19 +11,23 @@ enum class TRecoveryHeaderFault { None, NotRecoveryPart, UnknownVersion, Checksu
 // The header in front of the code data of every recovery part: what a reader must know of
 // the set before it trusts those data. Fixed little-endian layout of 32 bytes:
 //   0  magic text "QUARZREC"       12  split size, 8 bytes
-//   8  version (1)                 20  data bytes of the last data part, 8 bytes
+//   8  version (1 or 2)            20  data bytes of the last data part, 8 bytes
 //   9  data parts k (1 to 255)     28  CRC-32 of bytes 0 to 27 (the one of gzip), 4 bytes
 //  10  recovery parts M (1 to 99)
 //  11  index of this recovery part (0 to M - 1)
+// In version 2 the table of the cells' checksums (TCellTable) follows the code.
 struct TRecoveryHeader {
     static constexpr std::size_t Size = 32;
-    static constexpr int Version = 1;
+    // The version written; the first one is read as well.
+    static constexpr int Version = 2;
+    static constexpr int FirstVersion = 1;
     static constexpr int MaxRecoveryParts = 99;
     // A code over bytes has at most 256 positions.
     static constexpr int MaxPositions = 256;
 
     using TBytes = std::array<unsigned char, Size>;
 
+    int FormatVersion = Version;
     int DataParts = 0;
     int RecoveryParts = 0;
     int Index = 0;
@@ -46,8 +50,12 @@ struct TRecoveryHeader {
     std::int64_t DataLength(int No) const;
     // Code bytes behind the header: as many as the longest part has data.
     std::int64_t CodeLength() const;
-    std::int64_t FileSize() const { return static_cast<std::int64_t>(Size) + CodeLength(); }
-    // Describes the same set, whatever the index.
+    // Where the table of the cells starts, and its bytes; none in version 1.
+    std::int64_t TableStart() const { return static_cast<std::int64_t>(Size) + CodeLength(); }
+    std::int64_t TableSize() const;
+    std::int64_t FileSize() const { return TableStart() + TableSize(); }
+    bool HasCells() const { return FormatVersion >= 2; }
+    // Describes the same set in the same version, whatever the index.
     bool SameSet(const TRecoveryHeader& Other) const;
 };
 

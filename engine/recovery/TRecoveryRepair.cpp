@@ -1,6 +1,7 @@
 #include "engine/recovery/TRecoveryRepair.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "engine/format/TPartSetFormat.h"
@@ -13,6 +14,7 @@
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/StreamErrors.h"
 #include "platform/TReplacementFile.h"
 
 namespace quarzel {
@@ -81,11 +83,146 @@ bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
     }
     if (!best) {
         FLost.clear();
+        FCells.reset();
         return false;
     }
     FSet = *best;
     FLost = std::move(bestLost);
+    FVersionTold = std::ranges::any_of(found, [this](const std::optional<TFoundHeader>& Found) {
+        return Found && Found->Fault == TRecoveryHeaderFault::None && Found->Header.SameSet(FSet);
+    });
+    ExamineCells(found);
     return true;
+}
+
+void TRecoveryRepair::ExamineCells(const TFoundHeaders& Found) {
+    FCells.reset();
+    FWholeLost.clear();
+    std::optional<TCellTable> table = VotedTable(Found);
+    if (!table) {
+        return;
+    }
+    const int positions = FSet.DataParts + FSet.RecoveryParts;
+    std::vector<TCellRepair::TColumn> columns;
+    for (int position = 0; position < positions; ++position) {
+        columns.push_back({PartPath(position), ColumnStart(position), ColumnLength(position)});
+    }
+    FCells = std::make_unique<TCellRepair>(FSet, std::move(*table), std::move(columns), FLanguage);
+    const std::vector<TLostPart> whole = std::move(FLost);
+    FLost.clear();
+    for (int position = 0; position < positions; ++position) {
+        if (FWhole.contains(ExtractFileName(PartPath(position)))) {
+            continue;
+        }
+        const auto known = std::ranges::find(whole, position, &TLostPart::Position);
+        std::string reason = known != whole.end()
+                                 ? known->Reason
+                                 : Tr("Zellen sind beschädigt.", "Cells are damaged.");
+        const bool recovery = position >= FSet.DataParts;
+        const auto found =
+            recovery ? Found[static_cast<std::size_t>(position - FSet.DataParts)] : std::nullopt;
+        if (Foreign(position, found)) {
+            FCells->MarkAll(position);
+            FWholeLost.insert(position);
+        } else if (!FCells->Scan(position) && FramingHolds(position) &&
+                   FindEntry(PartPath(position))->Size == PartFileSize(position)) {
+            // The cells hold, but not the line: the table is of other data.
+            if (FManifest == nullptr) {
+                continue;
+            }
+            FCells->MarkAll(position);
+            FWholeLost.insert(position);
+        }
+        AddLost(position, std::move(reason));
+    }
+}
+
+std::optional<TCellTable> TRecoveryRepair::VotedTable(const TFoundHeaders& Found) const {
+    if (!FSet.HasCells()) {
+        return std::nullopt;
+    }
+    const std::int64_t rows = TCellTable::RowsOf(FSet.CodeLength());
+    const int positions = FSet.DataParts + FSet.RecoveryParts;
+    std::vector<std::pair<TCellTable, int>> tables;
+    for (int index = 0; index < FSet.RecoveryParts; ++index) {
+        const auto& found = Found[static_cast<std::size_t>(index)];
+        const std::string path = PartPath(FSet.DataParts + index);
+        const auto entry = FindEntry(path);
+        if (!found || found->Fault != TRecoveryHeaderFault::None || !found->Header.SameSet(FSet) ||
+            found->Header.Index != index || !entry || entry->IsDirectory ||
+            entry->Size < FSet.FileSize()) {
+            continue;
+        }
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(FSet.TableSize()));
+        TCellTable table;
+        try {
+            TFileStream file(path, fmOpenRead);
+            const bool read =
+                file.ReadAt(FSet.TableStart(), bytes.data(), bytes.size()) == bytes.size();
+            file.Close();
+            if (!read || !TCellTable::Parse(bytes, rows, positions, table)) {
+                continue;
+            }
+        } catch (const EStreamError& error) {
+            // A table that cannot be read is no table; a busy part is an error of its own.
+            if (error.ErrorCode() == EWOULDBLOCK) {
+                throw;
+            }
+            continue;
+        }
+        const auto same = std::ranges::find(tables, table, &std::pair<TCellTable, int>::first);
+        if (same != tables.end()) {
+            ++same->second;
+        } else {
+            tables.emplace_back(std::move(table), 1);
+        }
+    }
+    if (tables.empty()) {
+        return std::nullopt;
+    }
+    return std::ranges::max_element(
+               tables, [](const auto& One, const auto& Other) { return One.second < Other.second; })
+        ->first;
+}
+
+bool TRecoveryRepair::Foreign(int Position, const std::optional<TFoundHeader>& Found) const {
+    const auto entry = FindEntry(PartPath(Position));
+    // A named pipe or a device tells no size and is not opened.
+    if (!entry || entry->IsDirectory || entry->Size == 0) {
+        return true;
+    }
+    return Found && Found->Fault == TRecoveryHeaderFault::None &&
+           (!Found->Header.SameSet(FSet) || Found->Header.Index != Position - FSet.DataParts);
+}
+
+bool TRecoveryRepair::FramingHolds(int Position) const {
+    const std::string front = Framing(Position);
+    const std::string back = Trailer(Position);
+    std::string read(front.size() + back.size(), '\0');
+    try {
+        TFileStream file(PartPath(Position), fmOpenRead);
+        const auto end = ColumnStart(Position) + ColumnLength(Position);
+        const bool whole = file.ReadAt(0, read.data(), front.size()) == front.size() &&
+                           file.ReadAt(end, read.data() + front.size(), back.size()) == back.size();
+        file.Close();
+        return whole && read == front + back;
+    } catch (const EStreamError& error) {
+        if (error.ErrorCode() == EWOULDBLOCK) {
+            throw;
+        }
+        return false;
+    }
+}
+
+std::string TRecoveryRepair::Trailer(int Position) const {
+    if (Position == FSet.DataParts - 1) {
+        return std::string(1, static_cast<char>(FCells->Table().CheckSum));
+    }
+    if (Position < FSet.DataParts) {
+        return {};
+    }
+    const std::vector<unsigned char> table = FCells->Table().Encode();
+    return {table.begin(), table.end()};
 }
 
 void TRecoveryRepair::FindLost(const TFoundHeaders& Found) {
@@ -139,7 +276,7 @@ TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
 
 std::vector<TRecoveryHeader> TRecoveryRepair::Shapes(const TFoundHeaders& Found,
                                                      int RecoveryParts) const {
-    const std::optional<TRecoveryHeader> told = DataPartsShape(RecoveryParts);
+    std::optional<TRecoveryHeader> told = DataPartsShape(RecoveryParts);
     const auto agrees = [&told](const TRecoveryHeader& Shape) {
         return told && Shape.DataParts == told->DataParts && Shape.SplitSize == told->SplitSize &&
                Shape.LastLength == told->LastLength;
@@ -151,6 +288,10 @@ std::vector<TRecoveryHeader> TRecoveryRepair::Shapes(const TFoundHeaders& Found,
     }
     std::vector<TRecoveryHeader> voted = VotedShapes(Found, RecoveryParts);
     std::stable_partition(voted.begin(), voted.end(), agrees);
+    // The headers that agree tell the version; without them it is the one written today.
+    if (told && !voted.empty() && agrees(voted.front())) {
+        told->FormatVersion = voted.front().FormatVersion;
+    }
     for (const TRecoveryHeader& shape : voted) {
         if (std::ranges::none_of(shapes, [&](const auto& Other) { return Other.SameSet(shape); })) {
             shapes.push_back(shape);
@@ -280,6 +421,10 @@ void TRecoveryRepair::ExamineRecoveryPart(int Index, const std::optional<TFoundH
 }
 
 void TRecoveryRepair::MarkDamaged(int Position, const std::string& Reason) {
+    if (FCells) {
+        FCells->MarkAll(Position);
+        FWholeLost.insert(Position);
+    }
     const auto known = std::ranges::find(FLost, Position, &TLostPart::Position);
     if (known == FLost.end()) {
         AddLost(Position, Reason);
@@ -295,10 +440,23 @@ std::string TRecoveryRepair::PartPath(int Position) const {
 }
 
 bool TRecoveryRepair::CanRebuild() const {
+    if (FCells) {
+        return FCells->CanRebuild();
+    }
     return FLost.size() <= static_cast<std::size_t>(FSet.RecoveryParts);
 }
 
 std::string TRecoveryRepair::TooMuchLostText() const {
+    if (FCells) {
+        std::string text = TooMuchLostInRowsText(FLanguage, FSet.RecoveryParts);
+        for (const TLostPart& part : FLost) {
+            for (const TByteRange& range : FCells->BadRanges(part.Position, true)) {
+                text +=
+                    "\n" + UnrebuildableBytesText(FLanguage, part.Path, range.First, range.Last);
+            }
+        }
+        return text;
+    }
     return quarzel::TooMuchLostText(FLanguage, static_cast<int>(FLost.size()),
                                     FSet.DataParts + FSet.RecoveryParts, FSet.RecoveryParts);
 }
@@ -308,7 +466,8 @@ bool TRecoveryRepair::Rebuild() {
         throw Exception(TooMuchLostText());
     }
     CheckPlaces();
-    return FLost.empty() || Localized(FLanguage, [this] { return DoRebuild(); });
+    return FLost.empty() ||
+           Localized(FLanguage, [this] { return FCells ? DoRebuildCells() : DoRebuild(); });
 }
 
 void TRecoveryRepair::CheckPlaces() const {
@@ -339,24 +498,80 @@ bool TRecoveryRepair::DoRebuild() {
                            FManifest != nullptr ? hashes.back().get() : nullptr});
     }
     std::uint8_t dataXor = 0;
-    if (!RunCode(targets, dataXor)) {
+    // Without a whole table the code's pass sums every column for a new one.
+    TCellTable cells(TCellTable::RowsOf(FSet.CodeLength()), FSet.DataParts + FSet.RecoveryParts);
+    if (!RunCode(targets, dataXor, FSet.HasCells() ? &cells : nullptr)) {
         return false;
     }
-    const auto last = std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position);
-    if (last != FLost.end()) {
-        const auto at = static_cast<std::size_t>(last - FLost.begin());
-        files[at]->Stream().Write(&dataXor, 1);
-        hashes[at]->Update(&dataXor, 1);
-    } else {
+    cells.CheckSum = dataXor;
+    const std::vector<unsigned char> table = cells.Encode();
+    for (std::size_t i = 0; i < FLost.size(); ++i) {
+        if (FLost[i].Position == FSet.DataParts - 1) {
+            files[i]->Stream().Write(&dataXor, 1);
+            hashes[i]->Update(&dataXor, 1);
+        } else if (FLost[i].Position >= FSet.DataParts && FSet.HasCells()) {
+            files[i]->Stream().Write(table.data(), table.size());
+            hashes[i]->Update(table.data(), table.size());
+        }
+    }
+    if (std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position) == FLost.end()) {
         CheckSetChecksum(dataXor);
     }
     for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
-        CheckRebuiltHash(files[i]->Target(), *hashes[i]);
+        const std::string digest = hashes[i]->Final();
+        // Where no header told the version, the manifest's lines may be of the first one.
+        if (!FVersionTold && FLost[i].Position >= FSet.DataParts &&
+            FManifest->Find(ExtractFileName(files[i]->Target())) != digest) {
+            FVersionTold = true;
+            FSet.FormatVersion = TRecoveryHeader::FirstVersion;
+            files.clear();
+            return DoRebuild();
+        }
+        CheckRebuiltHash(files[i]->Target(), digest);
     }
     for (const auto& file : files) {
         file->Commit();
         if (OnRebuilt) {
             OnRebuilt(file->Target());
+        }
+    }
+    return true;
+}
+
+bool TRecoveryRepair::DoRebuildCells() {
+    std::vector<std::unique_ptr<TReplacementFile>> files;
+    std::vector<std::unique_ptr<TSha256>> hashes;
+    std::vector<TCellRepair::TTarget> targets;
+    for (const TLostPart& part : FLost) {
+        files.push_back(std::make_unique<TReplacementFile>(part.Path));
+        hashes.push_back(std::make_unique<TSha256>());
+        const std::string framing = Framing(part.Position);
+        files.back()->Stream().Write(framing.data(), framing.size());
+        hashes.back()->Update(framing.data(), framing.size());
+        targets.push_back({part.Position, &files.back()->Stream(),
+                           FManifest != nullptr ? hashes.back().get() : nullptr});
+    }
+    if (!FCells->Run(targets, [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+        return false;
+    }
+    for (std::size_t i = 0; i < FLost.size(); ++i) {
+        const std::string trailer = Trailer(FLost[i].Position);
+        files[i]->Stream().Write(trailer.data(), trailer.size());
+        hashes[i]->Update(trailer.data(), trailer.size());
+    }
+    for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
+        CheckRebuiltHash(files[i]->Target(), hashes[i]->Final());
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i]->Commit();
+        const int position = FLost[i].Position;
+        const std::vector<TByteRange> ranges = FCells->BadRanges(position, false);
+        if (OnRebuiltBytes && !FWholeLost.contains(position) && !ranges.empty()) {
+            for (const TByteRange& range : ranges) {
+                OnRebuiltBytes(files[i]->Target(), range);
+            }
+        } else if (OnRebuilt) {
+            OnRebuilt(files[i]->Target());
         }
     }
     return true;
@@ -380,6 +595,17 @@ bool TRecoveryRepair::RebuildInto(int Position, TFileStream& Out, std::uint8_t& 
         throw Exception(TooMuchLostText());
     }
     return Localized(FLanguage, [&] {
+        if (FCells) {
+            if (!FCells->Run({{Position, &Out, nullptr}},
+                             [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+                return false;
+            }
+            CheckSum = FCells->Table().CheckSum;
+            if (OnRebuilt) {
+                OnRebuilt(PartPath(Position));
+            }
+            return true;
+        }
         std::vector<TStripeColumn> targets;
         for (const TLostPart& part : FLost) {
             TFileStream* stream = part.Position == Position ? &Out : nullptr;
@@ -395,10 +621,25 @@ bool TRecoveryRepair::RebuildInto(int Position, TFileStream& Out, std::uint8_t& 
     });
 }
 
-bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor) {
+bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor,
+                              TCellTable* Cells) {
     std::vector<int> lost;
     for (const TLostPart& part : FLost) {
         lost.push_back(part.Position);
+    }
+    std::vector<TStripeColumn> targets = Targets;
+    // A new table needs every column: those that the code does not read it computes.
+    for (int position = 0, kept = 0;
+         Cells != nullptr && position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+        if (std::ranges::find(lost, position) != lost.end()) {
+            continue;
+        }
+        if (kept < FSet.DataParts) {
+            ++kept;
+        } else {
+            lost.push_back(position);
+            targets.push_back({nullptr, 0, ColumnLength(position)});
+        }
     }
     const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, lost);
     std::vector<std::unique_ptr<TFileStream>> streams;
@@ -408,7 +649,8 @@ bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::ui
         sources.push_back({streams.back().get(), ColumnStart(position), ColumnLength(position)});
     }
     TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
-    if (!stripes.Run(sources, Targets,
+    stripes.SumCells(Cells);
+    if (!stripes.Run(sources, targets,
                      [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
         return false;
     }
@@ -446,10 +688,9 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
     }
 }
 
-void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, TSha256& Hash) const {
-    if (FManifest->Find(ExtractFileName(Path)) != Hash.Final()) {
-        throw Exception(Tr(FLanguage,
-                           "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
+void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, const std::string& Digest) const {
+    if (FManifest->Find(ExtractFileName(Path)) != Digest) {
+        throw Exception(Tr(FLanguage, "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
                            "wurde ersetzt: \n",
                            "The rebuilt part does not match the checksum file; nothing was "
                            "replaced: \n") +

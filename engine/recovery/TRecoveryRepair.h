@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/format/TManifest.h"
+#include "engine/recovery/TCellRepair.h"
 #include "engine/recovery/TRecoveryHeader.h"
 #include "engine/recovery/TRecoveryStripes.h"
 #include "engine/run/SplitEvents.h"
@@ -23,7 +25,9 @@ struct TLostPart {
 };
 
 // A part set with its recovery parts on disk: which parts are lost, and the rebuilding of
-// them in place.
+// them in place. Where the recovery parts bring a table of the cells (version 2), a part
+// counts as lost where it is missing, damaged in a cell or in what frames them, and only its
+// bad cells are rebuilt: what is lost then is measured row by row.
 class TRecoveryRepair {
   public:
     TRecoveryRepair(std::string Dir, std::string BaseName, TSplitLanguage Language);
@@ -72,7 +76,12 @@ class TRecoveryRepair {
     bool RebuildInto(int Position, TFileStream& Out, std::uint8_t& CheckSum);
 
     TSplitPercentEvent OnProgress;
+    // A part replaced as a whole, or where its cells were whole and only what frames them
+    // was not; the restore tells every part it rebuilds so.
     std::function<void(const std::string& Path)> OnRebuilt;
+    // Bytes of a part rebuilt cell by cell, once for each range; where not set, OnRebuilt
+    // tells the part.
+    std::function<void(const std::string& Path, const TByteRange& Range)> OnRebuiltBytes;
 
   private:
     // What stands in the file of a recovery part.
@@ -101,6 +110,18 @@ class TRecoveryRepair {
     std::set<std::string> WholeFiles(const TManifest& Manifest) const;
     // Every part that is lost under the shape FSet.
     void FindLost(const TFoundHeaders& Found);
+    // Where a recovery part of the shape FSet brings a whole table: the cells of every part
+    // that is not known whole, and the parts to write again.
+    void ExamineCells(const TFoundHeaders& Found);
+    // The table that most recovery parts of the shape bring whole, the first of a tie.
+    std::optional<TCellTable> VotedTable(const TFoundHeaders& Found) const;
+    // Where Position is no file to read cells from, or a recovery part of another set.
+    bool Foreign(int Position, const std::optional<TFoundHeader>& Found) const;
+    // What frames the cells in the file of Position is as the set's shape and table say.
+    bool FramingHolds(int Position) const;
+    // What follows the code's column in the file of Position.
+    std::string Trailer(int Position) const;
+    bool DoRebuildCells();
     void ExamineDataPart(int No);
     void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);
     const char* FaultText(TRecoveryHeaderFault Fault) const;
@@ -114,9 +135,11 @@ class TRecoveryRepair {
     // What stands in front of the code's column in the file of Position.
     std::string Framing(int Position) const;
     // Runs the code that rebuilds every lost part, one target for each in order.
-    bool RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor);
+    // Where Cells is given, the pass sums every column's cells into it.
+    bool RunCode(const std::vector<TStripeColumn>& Targets, std::uint8_t& DataXor,
+                 TCellTable* Cells = nullptr);
     void CheckSetChecksum(std::uint8_t DataXor) const;
-    void CheckRebuiltHash(const std::string& Path, TSha256& Hash) const;
+    void CheckRebuiltHash(const std::string& Path, const std::string& Digest) const;
     void AddLost(int Position, std::string Reason);
 
     std::string FDir;
@@ -124,6 +147,12 @@ class TRecoveryRepair {
     TSplitLanguage FLanguage;
     TRecoveryHeader FSet;
     std::vector<TLostPart> FLost;
+    // Where the set has a table of its cells that a recovery part brought whole.
+    std::unique_ptr<TCellRepair> FCells;
+    // Parts whose every cell is lost.
+    std::set<int> FWholeLost;
+    // Some header gave the version of FSet.
+    bool FVersionTold = false;
     // Where set, the parts must match its lines.
     const TManifest* FManifest = nullptr;
     // The names of the files that match their lines of FManifest.

@@ -52,6 +52,10 @@ bool TRecoveryStripes::Run(const std::vector<TStripeColumn>& Sources,
         FCode.Rebuild(count, FSourceColumns, FLostColumns);
         WriteStripe(Targets, offset, count);
         AddDataXor(FCode.Lost(), FLostColumns, count);
+        if (FCells != nullptr) {
+            AddCells(Sources, FCode.Sources(), FSourceColumns, offset, count);
+            AddCells(Targets, FCode.Lost(), FLostColumns, offset, count);
+        }
         offset += static_cast<std::int64_t>(count);
         const auto reached = static_cast<int>(offset * 100 / FCodeLength);
         if (reached > percent) {
@@ -101,6 +105,15 @@ void TRecoveryStripes::AddDataXor(const std::vector<int>& Positions,
         if (Positions[i] < FCode.DataParts()) {
             FDataXor ^= XorBytes(Columns[i], Count);
         }
+    }
+}
+
+void TRecoveryStripes::AddCells(const std::vector<TStripeColumn>& Columns,
+                                const std::vector<int>& Positions,
+                                const std::vector<unsigned char*>& Buffers, std::int64_t Offset,
+                                std::size_t Count) {
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        FCells->Add(Positions[i], Offset, Buffers[i], Inside(Columns[i].Length, Offset, Count));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/recovery/TCellTable.h"
 #include "engine/recovery/TRecoveryCode.h"
 #include "platform/SplitLanguage.h"
 #include "platform/TFileStream.h"
@@ -39,6 +40,8 @@ class TRecoveryStripes {
     // the percent done where it rises and answers true to stop; then Run returns false.
     bool Run(const std::vector<TStripeColumn>& Sources, const std::vector<TStripeColumn>& Targets,
              const std::function<bool(int)>& OnStripe);
+    // Has Run sum the cells of every column, sources and targets, into Table.
+    void SumCells(TCellTable* Table) { FCells = Table; }
     // The XOR of all data columns walked: the part set's checksum.
     std::uint8_t DataXor() const { return FDataXor; }
 
@@ -49,6 +52,9 @@ class TRecoveryStripes {
                      std::size_t Count);
     void AddDataXor(const std::vector<int>& Positions, const std::vector<unsigned char*>& Columns,
                     std::size_t Count);
+    void AddCells(const std::vector<TStripeColumn>& Columns, const std::vector<int>& Positions,
+                  const std::vector<unsigned char*>& Buffers, std::int64_t Offset,
+                  std::size_t Count);
 
     const TRecoveryCode& FCode;
     TSplitLanguage FLanguage;
@@ -58,6 +64,7 @@ class TRecoveryStripes {
     std::vector<unsigned char*> FSourceColumns;
     std::vector<unsigned char*> FLostColumns;
     std::uint8_t FDataXor = 0;
+    TCellTable* FCells = nullptr;
 };
 
 }  // namespace quarzel

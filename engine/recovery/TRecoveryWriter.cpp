@@ -1,5 +1,7 @@
 #include "engine/recovery/TRecoveryWriter.h"
 
+#include <algorithm>
+
 #include "engine/format/TPartSetFormat.h"
 #include "engine/recovery/TRecoveryCode.h"
 #include "engine/run/RaiseEvent.h"
@@ -30,18 +32,24 @@ bool TRecoveryWriter::Prepare(const std::string& Dir, const std::string& BaseNam
         FTargets.clear();
         FSha.clear();
         FHashes.clear();
-        for (const int index : Indices) {
+        for (int index = 0; index < FSet.RecoveryParts; ++index) {
+            // The table holds the cells of every recovery part, also of those written in
+            // another pass.
+            FLost.push_back(FSet.DataParts + index);
+            FTargets.push_back({nullptr, 0, FSet.CodeLength()});
+            if (std::ranges::find(Indices, index) == Indices.end()) {
+                continue;
+            }
             const std::string name = TPartSetFormat::RecoveryPartName(Dir, BaseName, index);
             if (FileExists(name) && RaiseEvent(OnFileExists, name)) {
                 return false;
             }
-            FLost.push_back(FSet.DataParts + index);
             FFiles.push_back(std::make_unique<TReplacementFile>(name));
             TRecoveryHeader header = FSet;
             header.Index = index;
             const TRecoveryHeader::TBytes bytes = header.Encode();
             FFiles.back()->Stream().Write(bytes.data(), bytes.size());
-            FTargets.push_back({&FFiles.back()->Stream(), 0, FSet.CodeLength()});
+            FTargets.back().Stream = &FFiles.back()->Stream();
             if (HashParts) {
                 FSha.push_back(std::make_unique<TSha256>());
                 FSha.back()->Update(bytes.data(), bytes.size());
@@ -69,12 +77,27 @@ bool TRecoveryWriter::DoEncode(const std::atomic<bool>& Stop) {
     }
     const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, FLost);
     TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
+    // The cells are summed where the pass holds them anyway.
+    FCells = TCellTable(TCellTable::RowsOf(FSet.CodeLength()), FSet.DataParts + FSet.RecoveryParts);
+    if (FSet.HasCells()) {
+        stripes.SumCells(&FCells);
+    }
     if (!stripes.Run(sources, FTargets,
                      [&](int percent) { return Stop || RaiseEvent(OnProgress, percent); })) {
         return false;
     }
     source.Close();
     FDataXor = stripes.DataXor();
+    if (FSet.HasCells() && !Stop) {
+        FCells.CheckSum = FDataXor;
+        const std::vector<unsigned char> table = FCells.Encode();
+        for (const auto& file : FFiles) {
+            file->Stream().Write(table.data(), table.size());
+        }
+        for (const auto& sha : FSha) {
+            sha->Update(table.data(), table.size());
+        }
+    }
     for (const auto& sha : FSha) {
         FHashes.push_back(sha->Final());
     }

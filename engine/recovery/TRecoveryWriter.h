@@ -56,6 +56,7 @@ class TRecoveryWriter {
     std::vector<std::unique_ptr<TSha256>> FSha;
     std::vector<std::string> FHashes;
     std::uint8_t FDataXor = 0;
+    TCellTable FCells;
 };
 
 }  // namespace quarzel

@@ -40,6 +40,7 @@ void TSetRepair::Examine() {
 bool TSetRepair::Rebuild() {
     FRepair.OnProgress = OnProgress;
     FRepair.OnRebuilt = OnRebuilt;
+    FRepair.OnRebuiltBytes = OnRebuiltBytes;
     return FRepair.Rebuild();
 }
 

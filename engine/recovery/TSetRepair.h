@@ -42,6 +42,8 @@ class TSetRepair {
 
     TSplitPercentEvent OnProgress;
     TSplitRebuiltEvent OnRebuilt;
+    // Bytes of a part rebuilt cell by cell; OnRebuilt tells a part replaced as a whole.
+    std::function<void(const std::string& Path, const TByteRange& Range)> OnRebuiltBytes;
 
   private:
     TManifest LoadManifest() const;

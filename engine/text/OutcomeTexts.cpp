@@ -78,6 +78,36 @@ std::string TooMuchLostText(TSplitLanguage Language, int Lost, int Positions, in
            std::to_string(RecoveryParts) + ".";
 }
 
+std::string TooMuchLostInRowsText(TSplitLanguage Language, int RecoveryParts) {
+    return Tr(Language,
+              "Zu viel ist verloren: an derselben Stelle sind mehr Teile beschädigt, als der Satz "
+              "Wiederherstellungsteile hat (",
+              "Too much is lost: more parts are damaged at the same offset than the set has "
+              "recovery parts (") +
+           std::to_string(RecoveryParts) + "):";
+}
+
+namespace {
+
+std::string BytesText(TSplitLanguage Language, const std::string& Path, std::int64_t First,
+                      std::int64_t Last) {
+    return Path + Tr(Language, ": Bytes ", ": bytes ") + std::to_string(First) + "–" +
+           std::to_string(Last);
+}
+
+}  // namespace
+
+std::string RebuiltBytesText(TSplitLanguage Language, const std::string& Path, std::int64_t First,
+                             std::int64_t Last) {
+    return BytesText(Language, Path, First, Last) + Tr(Language, " wiederhergestellt", " rebuilt");
+}
+
+std::string UnrebuildableBytesText(TSplitLanguage Language, const std::string& Path,
+                                   std::int64_t First, std::int64_t Last) {
+    return BytesText(Language, Path, First, Last) +
+           Tr(Language, " nicht wiederherstellbar", " cannot be rebuilt");
+}
+
 const char* RebuiltPartText(TSplitLanguage Language) {
     return Tr(Language, "Erneuert: ", "Rebuilt: ");
 }

@@ -28,6 +28,13 @@ const char* HashMismatchText(TSplitLanguage Language);
 std::string TooMuchLostText(TSplitLanguage Language, int Lost, int Positions, int RecoveryParts);
 // Before "PARTS + RECOVERY PARTS" of a split whose code would need more positions than it has.
 const char* TooManyPositionsText(TSplitLanguage Language);
+// Where more cells of one row are bad than the RecoveryParts rebuild; the ranges follow.
+std::string TooMuchLostInRowsText(TSplitLanguage Language, int RecoveryParts);
+// Bytes First to Last of the part at Path, rebuilt or not to be rebuilt.
+std::string RebuiltBytesText(TSplitLanguage Language, const std::string& Path, std::int64_t First,
+                             std::int64_t Last);
+std::string UnrebuildableBytesText(TSplitLanguage Language, const std::string& Path,
+                                   std::int64_t First, std::int64_t Last);
 // Why part 000 is damaged where its count byte is 0: the split that wrote it broke off.
 const char* UnfinishedSplitText(TSplitLanguage Language);
 // Before the path of a part rebuilt from the recovery parts.

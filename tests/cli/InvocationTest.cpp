@@ -81,9 +81,11 @@ void ExpectSplitOf(const std::string& Dir) {
 }
 
 // Recovery parts src.bin.rec00 and .rec01 beside the part set in parts/, and the manifest
-// of all five parts.
-void AddRecovery(const std::string& Dir) {
-    TRecoveryWriter writer(Dir + "/src.bin", TRecoveryHeader::ForSplit(3, 2, 4096, 10000), lanEN);
+// of all five parts; of version 1, which has no table of cells, where told.
+void AddRecovery(const std::string& Dir, int Version = TRecoveryHeader::Version) {
+    TRecoveryHeader set = TRecoveryHeader::ForSplit(3, 2, 4096, 10000);
+    set.FormatVersion = Version;
+    TRecoveryWriter writer(Dir + "/src.bin", set, lanEN);
     ASSERT_TRUE(writer.Write(Dir + "/parts", "src.bin", {0, 1}, Xor(Source)));
     TManifest manifest;
     for (const std::string ending : {"000", "001", "002", "rec00", "rec01"}) {
@@ -107,6 +109,42 @@ void OnePartSetWithoutItsRecoveryPart(const std::string& Dir) {
             .Status,
         0);
     fs::remove(Dir + "/out/src.bin.rec00");
+}
+
+// parts/ holds big.bin of 600,000 bytes split at 200,000 bytes with one recovery part and its
+// manifest: four cells of 64 KiB to a part, the last one short. A byte is changed in each
+// cell named: file ending and row.
+void ScatteredDamage(const std::string& Dir,
+                     const std::vector<std::pair<std::string, int>>& Cells) {
+    WriteFile(Dir + "/big.bin", Pattern(600000));
+    ASSERT_EQ(RunCli({"split", Dir + "/big.bin", Dir + "/parts", "--size", "200000B", "--recovery",
+                      "1", "-q"})
+                  .Status,
+              0);
+    for (const auto& [ending, row] : Cells) {
+        const std::string path = Dir + "/parts/big.bin." + ending;
+        TBytes bytes = ReadFile(path);
+        const std::size_t start = ending == "000" ? 1 : ending == "rec00" ? 32 : 0;
+        bytes.at(start + static_cast<std::size_t>(row) * 65536 + 5) ^= 0x21;
+        WriteFile(path, bytes);
+    }
+}
+
+// A cell in each file, each in a row of its own.
+void CellInEachFile(const std::string& Dir) {
+    ScatteredDamage(Dir, {{"000", 0}, {"001", 1}, {"002", 2}, {"rec00", 3}});
+}
+
+// Two cells in row 1.
+void TwoCellsInARow(const std::string& Dir) {
+    ScatteredDamage(Dir, {{"000", 1}, {"002", 1}});
+}
+
+void ExpectWholeBigSet(const std::string& Dir) {
+    EXPECT_EQ(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet big.bin.sha256").Status, 0);
+    const TCliRun restore = RunCli({"restore", Dir + "/parts/big.bin", Dir + "/out", "-q"});
+    EXPECT_EQ(restore.Status, 0) << restore.Err;
+    EXPECT_TRUE(ReadFile(Dir + "/out/big.bin") == Pattern(600000));
 }
 
 void ExpectWholeSet(const std::string& Dir) {
@@ -517,7 +555,8 @@ const TInvocation RecoveryInvocations[] = {
      {},
      [](const std::string& Dir) {
          ExpectSplitOf(Dir);
-         EXPECT_EQ(ReadFile(Dir + "/out/src.bin.rec01").size(), 32u + 4096u);
+         // One row of five cells in the table behind the code.
+         EXPECT_EQ(ReadFile(Dir + "/out/src.bin.rec01").size(), 32u + 4096u + 5 * 4 + 5);
      }},
     {"split, recovery lines follow the parts' lines in the one manifest",
      {"split", "@/src.bin", "@/parts", "--size", "4K", "--recovery=2", "-q"},
@@ -580,7 +619,7 @@ const TInvocation RecoveryInvocations[] = {
      {},
      {},
      [](const std::string& Dir) {
-         AddRecovery(Dir);
+         AddRecovery(Dir, 1);
          for (const char* ending : {"000", "002", "rec01"}) {
              fs::remove(Dir + "/parts/src.bin." + ending);
          }
@@ -623,7 +662,7 @@ const TInvocation RecoveryInvocations[] = {
          EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source);
          EXPECT_FALSE(Exists(Dir + "/parts/src.bin.001"));
      }},
-    {"restore, more parts missing than recovery parts",
+    {"restore, more parts missing than recovery parts of version 1",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      5,
      "",
@@ -633,13 +672,13 @@ const TInvocation RecoveryInvocations[] = {
      {},
      {},
      [](const std::string& Dir) {
-         AddRecovery(Dir);
+         AddRecovery(Dir, 1);
          for (const char* ending : {"000", "001", "002"}) {
              fs::remove(Dir + "/parts/src.bin." + ending);
          }
      },
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
-    {"restore, more parts damaged than recovery parts, in German",
+    {"restore, more parts damaged than recovery parts of version 1, in German",
      {"restore", "@/parts/src.bin", "@/out", "-q", "--lang", "de"},
      4,
      "",
@@ -650,12 +689,26 @@ const TInvocation RecoveryInvocations[] = {
      {},
      {},
      [](const std::string& Dir) {
-         AddRecovery(Dir);
+         AddRecovery(Dir, 1);
          for (const char* ending : {"000", "001", "002"}) {
              FlipLastByte(Dir + "/parts/src.bin." + ending);
          }
      },
      [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    {"restore, the same damage by cells: two in the row and the last part's checksum byte",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     0,
+     "",
+     std::nullopt,
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         for (const char* ending : {"000", "001", "002"}) {
+             FlipLastByte(Dir + "/parts/src.bin." + ending);
+         }
+     },
+     [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }},
     {"restore, a part missing and no usable recovery part beside the set",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      5,
@@ -708,7 +761,7 @@ const TInvocation RecoveryInvocations[] = {
          }
      },
      [](const std::string& Dir) {
-         EXPECT_EQ(ReadFile(Dir + "/parts/src.bin.rec00").size(), 32u + 4096u);
+         EXPECT_EQ(ReadFile(Dir + "/parts/src.bin.rec00").size(), 32u + 4096u + 4 * 4 + 5);
          EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec01"));
          EXPECT_FALSE(Exists(Dir + "/parts/src.bin.rec98"));
      }},
@@ -775,12 +828,31 @@ const TInvocation RecoveryInvocations[] = {
          FlipLastByte(Dir + "/parts/src.bin.002");
      },
      ExpectWholeSet},
-    {"repair, three lost of two recovery parts",
+    {"repair, three lost of two recovery parts of version 1",
      {"repair", "@/parts/src.bin", English},
      4,
      "",
      E + "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them would need 3 "
          "recovery parts, the set has 2.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir, 1);
+         fs::remove(Dir + "/parts/src.bin.000");
+         fs::remove(Dir + "/parts/src.bin.rec00");
+         FlipLastByte(Dir + "/parts/src.bin.001");
+     },
+     [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/parts/src.bin.000")); }},
+    {"repair, three lost of two recovery parts: each of them in the only row",
+     {"repair", "@/parts/src.bin", English},
+     4,
+     "",
+     E +
+         "Too much is lost: more parts are damaged at the same offset than the set has "
+         "recovery parts (2):\n" +
+         E + "@/parts/src.bin.000: bytes 1–4096 cannot be rebuilt\n" + E +
+         "@/parts/src.bin.001: bytes 0–4095 cannot be rebuilt\n" + E +
+         "@/parts/src.bin.rec00: bytes 32–4127 cannot be rebuilt\n",
      {},
      {},
      [](const std::string& Dir) {
@@ -790,6 +862,96 @@ const TInvocation RecoveryInvocations[] = {
          FlipLastByte(Dir + "/parts/src.bin.001");
      },
      [](const std::string& Dir) { EXPECT_FALSE(Exists(Dir + "/parts/src.bin.000")); }},
+    {"repair, both recovery parts of version 1 lost: the manifest tells the version",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.rec00\nRebuilt: @/parts/src.bin.rec01\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir, 1);
+         fs::remove(Dir + "/parts/src.bin.rec00");
+         fs::remove(Dir + "/parts/src.bin.rec01");
+     },
+     ExpectWholeSet},
+    {"repair, scattered damage in more files than recovery parts",
+     {"repair", "@/parts/big.bin", English},
+     0,
+     "@/parts/big.bin.000: bytes 1–65536 rebuilt\n@/parts/big.bin.001: bytes 65536–131071 "
+     "rebuilt\n@/parts/big.bin.002: bytes 131072–196607 rebuilt\n@/parts/big.bin.rec00: bytes "
+     "196640–200031 rebuilt\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     CellInEachFile,
+     ExpectWholeBigSet},
+    {"repair, scattered damage in German",
+     {"repair", "@/parts/big.bin", "--lang", "de"},
+     0,
+     "@/parts/big.bin.000: Bytes 1–65536 wiederhergestellt\n@/parts/big.bin.001: Bytes "
+     "65536–131071 wiederhergestellt\n@/parts/big.bin.002: Bytes 131072–196607 "
+     "wiederhergestellt\n@/parts/big.bin.rec00: Bytes 196640–200031 wiederhergestellt\nDer "
+     "Teilesatz ist vollständig.\n",
+     "",
+     {},
+     {},
+     CellInEachFile,
+     ExpectWholeBigSet},
+    {"repair, two bad cells in a row of one recovery part",
+     {"repair", "@/parts/big.bin", English},
+     4,
+     "",
+     E +
+         "Too much is lost: more parts are damaged at the same offset than the set has "
+         "recovery parts (1):\n" +
+         E + "@/parts/big.bin.000: bytes 65537–131072 cannot be rebuilt\n" + E +
+         "@/parts/big.bin.002: bytes 65536–131071 cannot be rebuilt\n",
+     {},
+     {},
+     TwoCellsInARow,
+     [](const std::string& Dir) {
+         EXPECT_NE(RunShell("cd " + Dir + "/parts && sha256sum -c --quiet big.bin.sha256").Status,
+                   0)
+             << "nothing replaced";
+         // Beside src.bin's three parts: no temporary file stays.
+         EXPECT_EQ(std::distance(fs::directory_iterator(Dir + "/parts"), fs::directory_iterator()),
+                   8);
+     }},
+    {"verify, scattered damage that repair can rebuild",
+     {"verify", "@/parts/big.bin", English},
+     4,
+     "@/parts/big.bin.000: SHA-256 does not match.\n@/parts/big.bin.001: SHA-256 does not "
+     "match.\n@/parts/big.bin.002: SHA-256 does not match.\n@/parts/big.bin.rec00: SHA-256 "
+     "does not match.\nThe part set is not whole: 4 damaged, 0 missing. With its 1 recovery "
+     "parts quarzel-cli repair can rebuild it.\n",
+     "",
+     {},
+     {},
+     CellInEachFile},
+    {"verify, two bad cells in a row, in German",
+     {"verify", "@/parts/big.bin", "--lang", "de"},
+     4,
+     "@/parts/big.bin.000: SHA-256 stimmt nicht.\n@/parts/big.bin.002: SHA-256 stimmt nicht.\n"
+     "Der Teilesatz ist nicht vollständig: 2 beschädigt, 0 fehlen. Zu viel ist verloren: an "
+     "derselben Stelle sind mehr Teile beschädigt, als der Satz Wiederherstellungsteile hat "
+     "(1):\n@/parts/big.bin.000: Bytes 65537–131072 nicht wiederherstellbar\n"
+     "@/parts/big.bin.002: Bytes 65536–131071 nicht wiederherstellbar\n",
+     "",
+     {},
+     {},
+     TwoCellsInARow},
+    {"restore, scattered damage rebuilt on the way",
+     {"restore", "@/parts/big.bin", "@/out", "-q", English},
+     0,
+     "",
+     std::nullopt,
+     {},
+     {},
+     CellInEachFile,
+     [](const std::string& Dir) {
+         EXPECT_TRUE(ReadFile(Dir + "/out/big.bin") == Pattern(600000));
+     }},
     {"repair, a set of one part without its recovery part",
      {"repair", "@/out/src.bin", English},
      1,

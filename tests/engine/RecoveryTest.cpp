@@ -20,14 +20,17 @@ namespace {
 
 using TStrings = std::vector<std::string>;
 
-// A split part set in DestDir with recovery parts written beside it.
+// A split part set in DestDir with recovery parts written beside it, of the version written
+// today or of version 1, which has no table of its cells.
 class TRecovery : public TSplitterTest {
   protected:
-    void MakeSet(const TBytes& Source, std::int64_t SplitSize, int RecoveryParts) {
+    void MakeSet(const TBytes& Source, std::int64_t SplitSize, int RecoveryParts,
+                 int Version = TRecoveryHeader::Version) {
         UseSource(Source, SplitSize);
         ASSERT_TRUE(Splitter.Split());
         Shape = TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), RecoveryParts,
                                           SplitSize, static_cast<std::int64_t>(Source.size()));
+        Shape.FormatVersion = Version;
         ASSERT_TRUE(WriteRecoveryParts());
         Originals = Files();
     }
@@ -50,6 +53,10 @@ class TRecovery : public TSplitterTest {
             files.push_back(ReadFile(Path(i)));
         }
         return files;
+    }
+    void Renew() {
+        std::filesystem::remove_all(DestDir);
+        std::filesystem::create_directory(DestDir);
     }
     void Damage(int Position, std::size_t At) {
         TBytes bytes = ReadFile(Path(Position));
@@ -86,82 +93,95 @@ const TBytes& ThreeParts() {
     return source;
 }
 
+// A whole part lost is all its cells lost: both versions rebuild it alike.
 TEST_F(TRecovery, AnyTwoLostPartsAreRebuiltByteForByte) {
-    MakeSet(ThreeParts(), LargeSplit, 2);
-    const std::int64_t partFiles = 5;
-    ASSERT_EQ(std::ssize(Originals), partFiles);
-    EXPECT_EQ(std::ssize(Originals[3]), 32 + LargeSplit);
-    const struct {
-        std::string Name;
-        std::function<void()> Lose;
-        std::vector<int> Lost;
-        TStrings Reasons;
-    } cases[] = {
-        {"first part missing", [&] { std::filesystem::remove(Path(0)); }, {0}, {""}},
-        {"middle part one byte short",
-         [&] { std::filesystem::resize_file(Path(1), LargeSplit - 1); },
-         {1},
-         {"The length is wrong."}},
-        {"last part missing", [&] { std::filesystem::remove(Path(2)); }, {2}, {""}},
-        {"both recovery parts missing",
-         [&] {
-             std::filesystem::remove(Path(3));
-             std::filesystem::remove(Path(4));
-         },
-         {3, 4},
-         {"", ""}},
-        {"first and last part missing",
-         [&] {
-             std::filesystem::remove(Path(2));
-             std::filesystem::remove(Path(0));
-         },
-         {0, 2},
-         {"", ""}},
-        {"middle part missing, a recovery header damaged",
-         [&] {
-             std::filesystem::remove(Path(1));
-             Damage(3, 12);
-         },
-         {1, 3},
-         {"", "The header's checksum does not match."}},
-        {"recovery part of another set and a wrong count byte",
-         [&] {
-             Damage(0, 0);
-             TRecoveryHeader other = Shape;
-             other.RecoveryParts = 3;
-             other.Index = 1;
-             const auto header = other.Encode();
-             TBytes bytes = ReadFile(Path(4));
-             std::copy(header.begin(), header.end(), bytes.begin());
-             WriteFile(Path(4), bytes);
-         },
-         {0, 4},
-         {"The number of parts is wrong.", "Does not belong to this part set."}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        c.Lose();
-        TRecoveryRepair repair = Repair();
-        repair.Examine(2);  // as the manifest tells
-        std::vector<int> lost;
-        TStrings reasons;
-        for (const TLostPart& part : repair.Lost()) {
-            lost.push_back(part.Position);
-            reasons.push_back(part.Reason);
-            EXPECT_EQ(part.Path, Path(part.Position));
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        Renew();
+        MakeSet(ThreeParts(), LargeSplit, 2, version);
+        const std::int64_t partFiles = 5;
+        ASSERT_EQ(std::ssize(Originals), partFiles);
+        // Version 2: 41 rows of 5 cells, the checksum byte and the table's CRC behind the code.
+        EXPECT_EQ(std::ssize(Originals[3]), 32 + LargeSplit + (version == 1 ? 0 : 41 * 5 * 4 + 5));
+        const struct {
+            std::string Name;
+            std::function<void()> Lose;
+            std::vector<int> Lost;
+            TStrings Reasons;
+        } cases[] = {
+            {"first part missing", [&] { std::filesystem::remove(Path(0)); }, {0}, {""}},
+            {"middle part one byte short",
+             [&] { std::filesystem::resize_file(Path(1), LargeSplit - 1); },
+             {1},
+             {"The length is wrong."}},
+            {"last part missing", [&] { std::filesystem::remove(Path(2)); }, {2}, {""}},
+            {"both recovery parts missing",
+             [&] {
+                 std::filesystem::remove(Path(3));
+                 std::filesystem::remove(Path(4));
+             },
+             {3, 4},
+             {"", ""}},
+            {"first and last part missing",
+             [&] {
+                 std::filesystem::remove(Path(2));
+                 std::filesystem::remove(Path(0));
+             },
+             {0, 2},
+             {"", ""}},
+            {"middle part missing, a recovery header damaged",
+             [&] {
+                 std::filesystem::remove(Path(1));
+                 Damage(3, 12);
+             },
+             {1, 3},
+             {"", "The header's checksum does not match."}},
+            {"recovery part of another set and a wrong count byte",
+             [&] {
+                 Damage(0, 0);
+                 TRecoveryHeader other = Shape;
+                 other.RecoveryParts = 3;
+                 other.Index = 1;
+                 const auto header = other.Encode();
+                 TBytes bytes = ReadFile(Path(4));
+                 std::copy(header.begin(), header.end(), bytes.begin());
+                 WriteFile(Path(4), bytes);
+             },
+             {0, 4},
+             {"The number of parts is wrong.", "Does not belong to this part set."}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            c.Lose();
+            TRecoveryRepair repair = Repair();
+            repair.Examine(2);  // as the manifest tells
+            std::vector<int> lost;
+            TStrings reasons;
+            for (const TLostPart& part : repair.Lost()) {
+                lost.push_back(part.Position);
+                reasons.push_back(part.Reason);
+                EXPECT_EQ(part.Path, Path(part.Position));
+            }
+            EXPECT_EQ(lost, c.Lost);
+            EXPECT_EQ(reasons, c.Reasons);
+            TStrings rebuilt;
+            repair.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+            ASSERT_TRUE(repair.Rebuild());
+            TStrings expected;
+            for (const int position : c.Lost) {
+                expected.push_back(Path(position));
+            }
+            EXPECT_EQ(rebuilt, expected);
+            if (version == 1 && c.Lost == std::vector<int>{3, 4}) {
+                // No header and no manifest tell version 1: they come back as today's.
+                for (const int position : c.Lost) {
+                    EXPECT_EQ(ReadFile(Path(position))[8], 2);
+                    WriteFile(Path(position), Originals[static_cast<std::size_t>(position)]);
+                }
+            }
+            EXPECT_TRUE(Files() == Originals);
+            EXPECT_EQ(FileCount(), static_cast<std::size_t>(partFiles));
         }
-        EXPECT_EQ(lost, c.Lost);
-        EXPECT_EQ(reasons, c.Reasons);
-        TStrings rebuilt;
-        repair.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
-        ASSERT_TRUE(repair.Rebuild());
-        TStrings expected;
-        for (const int position : c.Lost) {
-            expected.push_back(Path(position));
-        }
-        EXPECT_EQ(rebuilt, expected);
-        EXPECT_TRUE(Files() == Originals);
-        EXPECT_EQ(FileCount(), static_cast<std::size_t>(partFiles));
     }
 }
 
@@ -257,8 +277,9 @@ TEST_F(TRecovery, ASplitRemovesTheRecoveryPartsOfAnEarlierSet) {
     }
 }
 
+// Version 1 knows no cells: a changed byte is found by the manifest, and its part is lost.
 TEST_F(TRecovery, ADamageFoundElsewhereIsRebuilt) {
-    MakeSet(ThreeParts(), LargeSplit, 2);
+    MakeSet(ThreeParts(), LargeSplit, 2, 1);
     Damage(1, 777);
     Damage(4, 40);
     TRecoveryRepair repair = Repair();
@@ -272,8 +293,164 @@ TEST_F(TRecovery, ADamageFoundElsewhereIsRebuilt) {
     EXPECT_TRUE(Files() == Originals);
 }
 
-TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
+// Bytes of ThreeParts()'s files: the cell of Row starts in Position's file at Start.
+std::size_t CellByte(int Position, int Row, std::size_t Within = 5) {
+    const std::size_t start = Position == 0 ? 1 : Position >= 3 ? 32 : 0;
+    return start + static_cast<std::size_t>(Row) * 65536 + Within;
+}
+
+// Every file damaged, two recovery parts: each row with at most two bad cells is rebuilt from
+// the others, and the report names the bytes of each cell; a third bad cell in a row refuses
+// the whole, naming the bytes of that row in each part.
+TEST_F(TRecovery, ScatteredDamageIsRebuiltCellByCellWhereNoRowHasTooMany) {
+    struct TRange {
+        int Position;
+        std::int64_t First;
+        std::int64_t Last;
+        bool operator==(const TRange&) const = default;
+    };
+    const std::vector<std::pair<int, int>> scattered = {{0, 3}, {1, 3}, {1, 40}, {2, 7},
+                                                        {3, 0}, {4, 7}, {4, 8}};
+    const std::vector<TRange> rebuilt = {{0, 196609, 262144},   {1, 196608, 262143},
+                                         {1, 2621440, 2621562}, {2, 458752, 524287},
+                                         {3, 32, 65567},        {4, 458784, 589855}};
     MakeSet(ThreeParts(), LargeSplit, 2);
+    for (const auto& [position, row] : scattered) {
+        Damage(position, CellByte(position, row));
+    }
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    ASSERT_EQ(repair.Lost().size(), 5u);
+    EXPECT_EQ(repair.Lost()[0].Reason, "Cells are damaged.");
+    ASSERT_TRUE(repair.CanRebuild());
+    std::vector<TRange> ranges;
+    repair.OnRebuiltBytes = [&](const std::string& Path, const TByteRange& Range) {
+        int position = 0;
+        while (this->Path(position) != Path) {
+            ++position;
+        }
+        ranges.push_back({position, Range.First, Range.Last});
+    };
+    repair.OnRebuilt = [&](const std::string& Path) { ADD_FAILURE() << "whole: " << Path; };
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_EQ(ranges, rebuilt);
+    EXPECT_TRUE(Files() == Originals);
+    EXPECT_EQ(FileCount(), 5u);
+
+    for (const auto& [position, row] : scattered) {
+        Damage(position, CellByte(position, row));
+    }
+    Damage(2, CellByte(2, 3, 65535));
+    const std::vector<TBytes> damaged = Files();
+    const struct {
+        TSplitLanguage Language;
+        std::string Text;
+    } cases[] = {
+        {lanDE,
+         "Zu viel ist verloren: an derselben Stelle sind mehr Teile beschädigt, als der "
+         "Satz Wiederherstellungsteile hat (2):\n" +
+             Path(0) + ": Bytes 196609–262144 nicht wiederherstellbar\n" + Path(1) +
+             ": Bytes 196608–262143 nicht wiederherstellbar\n" + Path(2) +
+             ": Bytes 196608–262143 nicht wiederherstellbar"},
+        {lanEN,
+         "Too much is lost: more parts are damaged at the same offset than the set has "
+         "recovery parts (2):\n" +
+             Path(0) + ": bytes 196609–262144 cannot be rebuilt\n" + Path(1) +
+             ": bytes 196608–262143 cannot be rebuilt\n" + Path(2) +
+             ": bytes 196608–262143 cannot be rebuilt"},
+    };
+    for (const auto& c : cases) {
+        TRecoveryRepair refused = Repair(c.Language);
+        refused.Examine();
+        EXPECT_FALSE(refused.CanRebuild());
+        EXPECT_EQ(ErrorOf([&] { refused.Rebuild(); }), c.Text);
+    }
+    EXPECT_TRUE(Files() == damaged) << "nothing replaced";
+    EXPECT_EQ(FileCount(), 5u);
+}
+
+// What frames the cells is rewritten from the set's shape and table: the count byte, the
+// checksum byte, a recovery part's header and table, and the bytes past a part's end. The
+// third recovery part brings the table.
+TEST_F(TRecovery, DamageBesideTheCellsIsRepairedWithoutACodeRow) {
+    MakeSet(ThreeParts(), LargeSplit, 3);
+    Damage(0, 0);
+    Damage(2, Originals[2].size() - 1);
+    Damage(3, 9);
+    Damage(4, Originals[4].size() - 3);
+    WriteFile(Path(1), [this] {
+        TBytes longer = ReadFile(Path(1));
+        longer.push_back(7);
+        return longer;
+    }());
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    EXPECT_EQ(repair.Lost().size(), 5u);
+    TStrings whole;
+    repair.OnRebuilt = [&](const std::string& Path) { whole.push_back(Path); };
+    repair.OnRebuiltBytes = [&](const std::string& Path, const TByteRange&) {
+        ADD_FAILURE() << "cells of " << Path;
+    };
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_EQ(whole.size(), 5u);
+    EXPECT_TRUE(Files() == Originals);
+}
+
+// A recovery part whose table is damaged does not serve it; another one does. Where none
+// brings a whole table, whole parts are lost as in version 1, and the rebuilt recovery
+// parts get a new table.
+TEST_F(TRecovery, TheTableComesFromAnyRecoveryPartThatBringsItWhole) {
+    MakeSet(ThreeParts(), LargeSplit, 2);
+    const std::size_t table = 32 + LargeSplit;
+    Damage(3, table + 17);
+    Damage(0, CellByte(0, 5));
+    Damage(1, CellByte(1, 6));
+    Damage(2, CellByte(2, 7));
+    TRecoveryRepair repair = Repair();
+    repair.Examine();
+    EXPECT_TRUE(repair.CanRebuild()) << "three bad cells, each in a row of its own";
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_TRUE(Files() == Originals);
+
+    Damage(3, table + 17);
+    Damage(4, table + 40);
+    std::filesystem::remove(Path(1));
+    repair.Examine();
+    ASSERT_EQ(repair.Lost().size(), 1u) << "lengths and headers hold";
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_EQ(ReadFile(Path(1)), Originals[1]);
+    EXPECT_NE(ReadFile(Path(3)), Originals[3]) << "not lost, so left alone";
+
+    std::filesystem::remove(Path(4));
+    repair.Examine();
+    ASSERT_TRUE(repair.Rebuild());
+    EXPECT_EQ(ReadFile(Path(4)), Originals[4]) << "the new table is the one written at first";
+}
+
+// The window's restore goes the same way: three damaged parts with two recovery parts, found
+// by the manifest and rebuilt cell by cell on the way.
+TEST_F(TRecovery, ARestoreRebuildsScatteredDamageFoundByTheManifest) {
+    UseSource(ThreeParts(), LargeSplit);
+    Splitter.SetManifest(true);
+    Splitter.SetRecoveryParts(2);
+    ASSERT_TRUE(Splitter.Split());
+    Shape = TRecoveryHeader::ForSplit(3, 2, LargeSplit, std::ssize(ThreeParts()));
+    Originals = Files();
+    Damage(0, CellByte(0, 2));
+    Damage(1, CellByte(1, 9));
+    Damage(2, CellByte(2, 13));
+    TStrings rebuilt;
+    Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+    Splitter.SetSourceFile(DestDir + "/data.bin");
+    Splitter.SetDestDir(RestoreDir);
+    ASSERT_TRUE(Splitter.Unsplit());
+    EXPECT_TRUE(Splitter.SumCheck());
+    EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
+    EXPECT_EQ(rebuilt, (TStrings{Path(0), Path(1), Path(2)}));
+}
+
+TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
+    MakeSet(ThreeParts(), LargeSplit, 2, 1);
     std::filesystem::remove(Path(0));
     std::filesystem::remove(Path(2));
     Damage(3, 40);
@@ -299,8 +476,9 @@ TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
     EXPECT_EQ(FileCount(), 3u);
 }
 
+// In version 2 the cells' checksums and the manifest stand guard instead.
 TEST_F(TRecovery, RecoveryPartsOfOtherDataRebuildNothing) {
-    MakeSet(ThreeParts(), LargeSplit, 2);
+    MakeSet(ThreeParts(), LargeSplit, 2, 1);
     TBytes changed = ThreeParts();
     changed[5] ^= 1;
     UseSource(changed, LargeSplit);
@@ -388,19 +566,30 @@ TEST_F(TRecovery, WithoutAUsableRecoveryPartNothingCanBeExamined) {
 }
 
 TEST_F(TRecovery, AStopReplacesNothing) {
-    MakeSet(ThreeParts(), LargeSplit, 2);
-    std::filesystem::remove(Path(1));
-    TRecoveryRepair repair = Repair();
-    repair.Examine();
-    TStrings percents;
-    repair.OnProgress = [&](int percent, bool& Abort) {
-        percents.push_back(std::to_string(percent));
-        Abort = percents.size() == 2;
+    const struct {
+        int Version;
+        TStrings Percents;
+    } cases[] = {
+        {1, {"39", "79"}},  // stripes of 1 MiB in 2.5 MiB
+        {2, {"2", "4"}},    // 41 rows of cells
     };
-    EXPECT_FALSE(repair.Rebuild());
-    EXPECT_EQ(percents, (TStrings{"39", "79"})) << "stripes of 1 MiB in 2.5 MiB";
-    EXPECT_FALSE(Exists(Path(1)));
-    EXPECT_EQ(FileCount(), 4u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.Version));
+        Renew();
+        MakeSet(ThreeParts(), LargeSplit, 2, c.Version);
+        std::filesystem::remove(Path(1));
+        TRecoveryRepair repair = Repair();
+        repair.Examine();
+        TStrings percents;
+        repair.OnProgress = [&](int percent, bool& Abort) {
+            percents.push_back(std::to_string(percent));
+            Abort = percents.size() == 2;
+        };
+        EXPECT_FALSE(repair.Rebuild());
+        EXPECT_EQ(percents, c.Percents);
+        EXPECT_FALSE(Exists(Path(1)));
+        EXPECT_EQ(FileCount(), 4u);
+    }
 }
 
 TEST_F(TRecovery, SetsOfOnePartAndOfTheMostParts) {
@@ -432,47 +621,58 @@ TEST_F(TRecovery, SetsOfOnePartAndOfTheMostParts) {
 }
 
 TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
-    MakeSet(ThreeParts(), LargeSplit, 2);
-    const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
-    for (const auto& missing : cases) {
-        SCOPED_TRACE(std::to_string(missing.size()) + " missing from " +
-                     std::to_string(missing[0]));
-        TStrings asked;
-        TStrings expected;
-        for (const int position : missing) {
-            std::filesystem::remove(Path(position));
-            expected.push_back(Path(position));
-        }
-        TStrings rebuilt;
-        Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
-        Splitter.SetSourceFile(DestDir + "/data.bin");
-        Splitter.SetDestDir(RestoreDir);
-        Splitter.SetLanguage(lanEN);
-        Splitter.OnMissingFile = [&](int, const std::string& filename, bool& Abort) {
-            asked.push_back(filename);
-            Abort = true;
-        };
-        if (missing.size() <= 2) {
-            ASSERT_TRUE(Splitter.Unsplit());
-            EXPECT_TRUE(Splitter.SumCheck());
-            EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
-            EXPECT_EQ(rebuilt, expected);
-        } else {
-            try {
-                Splitter.Unsplit();
-                ADD_FAILURE() << "restored with three parts lost";
-            } catch (const EPartMissing& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Following files not found:\n\n" + expected[0] +
-                              "\nToo much is lost: 3 of 5 parts are missing or damaged; "
-                              "rebuilding them would need 3 recovery parts, the set has 2.");
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        Renew();
+        MakeSet(ThreeParts(), LargeSplit, 2, version);
+        // Version 2 names the rows where all three parts hold data: the last part's 14 cells.
+        const std::string tooMuch =
+            version == 1 ? "Too much is lost: 3 of 5 parts are missing or damaged; rebuilding them "
+                           "would need 3 recovery parts, the set has 2."
+                         : "Too much is lost: more parts are damaged at the same offset than the "
+                           "set has recovery parts (2):\n" +
+                               Path(0) + ": bytes 1–917504 cannot be rebuilt\n" + Path(1) +
+                               ": bytes 0–917503 cannot be rebuilt\n" + Path(2) +
+                               ": bytes 0–873853 cannot be rebuilt";
+        const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+        for (const auto& missing : cases) {
+            SCOPED_TRACE(std::to_string(missing.size()) + " missing from " +
+                         std::to_string(missing[0]));
+            TStrings asked;
+            TStrings expected;
+            for (const int position : missing) {
+                std::filesystem::remove(Path(position));
+                expected.push_back(Path(position));
             }
-        }
-        EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
-            << "asked once for each, then rebuilt";
-        EXPECT_EQ(FileCount(), 5 - missing.size()) << "the set itself is left alone";
-        for (const int position : missing) {
-            WriteFile(Path(position), Originals[static_cast<std::size_t>(position)]);
+            TStrings rebuilt;
+            Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+            Splitter.SetSourceFile(DestDir + "/data.bin");
+            Splitter.SetDestDir(RestoreDir);
+            Splitter.SetLanguage(lanEN);
+            Splitter.OnMissingFile = [&](int, const std::string& filename, bool& Abort) {
+                asked.push_back(filename);
+                Abort = true;
+            };
+            if (missing.size() <= 2) {
+                ASSERT_TRUE(Splitter.Unsplit());
+                EXPECT_TRUE(Splitter.SumCheck());
+                EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
+                EXPECT_EQ(rebuilt, expected);
+            } else {
+                try {
+                    Splitter.Unsplit();
+                    ADD_FAILURE() << "restored with three parts lost";
+                } catch (const EPartMissing& e) {
+                    EXPECT_EQ(std::string(e.what()),
+                              "Following files not found:\n\n" + expected[0] + "\n" + tooMuch);
+                }
+            }
+            EXPECT_EQ(asked, missing.size() <= 2 ? expected : TStrings{expected[0]})
+                << "asked once for each, then rebuilt";
+            EXPECT_EQ(FileCount(), 5 - missing.size()) << "the set itself is left alone";
+            for (const int position : missing) {
+                WriteFile(Path(position), Originals[static_cast<std::size_t>(position)]);
+            }
         }
     }
 }

@@ -11,8 +11,11 @@ namespace {
 
 using TBytes = TRecoveryHeader::TBytes;
 
-TRecoveryHeader Header(int K, int M, int Index, std::int64_t SplitSize, std::int64_t Last) {
+// Version 1 unless told.
+TRecoveryHeader Header(int K, int M, int Index, std::int64_t SplitSize, std::int64_t Last,
+                       int Version = 1) {
     TRecoveryHeader header;
+    header.FormatVersion = Version;
     header.DataParts = K;
     header.RecoveryParts = M;
     header.Index = Index;
@@ -60,7 +63,8 @@ TEST(TRecoveryHeader, ParseRefusesWhatDoesNotHoldTogether) {
         TRecoveryHeaderFault Fault;
     } cases[] = {
         {"magic", with(0, 'q'), TRecoveryHeaderFault::NotRecoveryPart},
-        {"version", with(8, 2), TRecoveryHeaderFault::UnknownVersion},
+        {"version 0", with(8, 0), TRecoveryHeaderFault::UnknownVersion},
+        {"version 3", with(8, 3), TRecoveryHeaderFault::UnknownVersion},
         {"flipped split size", with(13, 0x07, false), TRecoveryHeaderFault::Checksum},
         {"flipped checksum", with(31, 0x80, false), TRecoveryHeaderFault::Checksum},
         {"no data parts", with(9, 0), TRecoveryHeaderFault::Inconsistent},
@@ -88,6 +92,29 @@ TEST(TRecoveryHeader, ParseRefusesWhatDoesNotHoldTogether) {
         << "an empty source gives one empty part";
     EXPECT_EQ(TRecoveryHeader::Parse(Header(255, 1, 0, 10, 10).Encode(), read),
               TRecoveryHeaderFault::None);
+}
+
+// Version 2 differs only in its version byte; its table follows the code.
+TEST(TRecoveryHeader, VersionTwoHasTheTableOfTheCellsBehindItsCode) {
+    const TRecoveryHeader first = Header(11, 2, 1, 200000, 7);
+    const TRecoveryHeader second = Header(11, 2, 1, 200000, 7, 2);
+    const TBytes bytes = second.Encode();
+    EXPECT_EQ(bytes[8], 2);
+    EXPECT_EQ(Resealed(bytes), bytes);
+    TBytes asFirst = bytes;
+    asFirst[8] = 1;
+    EXPECT_EQ(Resealed(asFirst), first.Encode());
+
+    TRecoveryHeader read;
+    ASSERT_EQ(TRecoveryHeader::Parse(bytes, read), TRecoveryHeaderFault::None);
+    EXPECT_EQ(read.FormatVersion, 2);
+    EXPECT_TRUE(read.SameSet(second));
+    EXPECT_FALSE(read.SameSet(first)) << "parts of two versions are not of one set";
+    EXPECT_EQ(read.TableStart(), 32 + 200000);
+    // 4 rows of 64 KiB cells, 13 positions, the checksum byte and the table's CRC.
+    EXPECT_EQ(read.FileSize(), 32 + 200000 + 4 * 13 * 4 + 1 + 4);
+    EXPECT_EQ(first.FileSize(), 32 + 200000);
+    EXPECT_EQ(TRecoveryHeader::ForSplit(2, 1, 10, 20).FormatVersion, 2) << "a split writes 2";
 }
 
 TEST(TRecoveryHeader, LengthsOfPartsAndCode) {

@@ -6,7 +6,12 @@
 // XOR byte cannot see every damage: a success with other data is allowed only where the
 // damaged set itself says those data, and is counted by the blind spot that let it pass.
 //
-// QUARZEL_PROPERTY_SETS sets the number of sets, QUARZEL_PROPERTY_SEED the first seed; each
+// Sets of a few cells to a part take many small damages spread over parts and recovery parts:
+// repair rebuilds them exactly where no row of cells has more bad cells than the set has
+// recovery parts, and refuses by name otherwise.
+//
+// QUARZEL_PROPERTY_SETS sets the number of sets (QUARZEL_PROPERTY_SCATTERED of those with
+// scattered damage), QUARZEL_PROPERTY_SEED the first seed; each
 // set has a seed of its own, which a failure names. Runs of thousands of sets outlast a
 // ctest's time limit: run the test program itself for them.
 
@@ -25,6 +30,7 @@
 #include "BlindSpot.h"
 #include "CliProcess.h"
 #include "PartSetFormat.h"
+#include "TCellModel.h"
 #include "TDamage.h"
 #include "TFolderSnapshot.h"
 #include "TSetCopy.h"
@@ -43,6 +49,7 @@ namespace fs = std::filesystem;
 const std::set<int> RefusalStatuses = {1, 4, 5};
 
 constexpr std::uint64_t DefaultSets = 200;
+constexpr std::uint64_t DefaultScatteredSets = 60;
 // One ctest each, so that each ends well within a test's time limit, even with a hang in it,
 // and two run at once.
 constexpr int Shards = 20;
@@ -207,6 +214,11 @@ std::optional<std::vector<std::string>> MakeSet(const TPlan& Plan, const TBytes&
     return paths;
 }
 
+// The shape of the set that quarzel-cli splits by Plan.
+TRecoveryHeader ShapeOf(const TPlan& Plan) {
+    return TRecoveryHeader::ForSplit(Plan.Parts, Plan.RecoveryParts, Plan.SplitSize, Plan.Length);
+}
+
 // Without a manifest a part rebuilt from damaged parts and recovery parts gives other data
 // that only the XOR byte can see, and it cannot where it was rebuilt with the last part.
 bool RebuiltFromDamage(const TCliRun& Run, const TBytes& Restored, const std::string& LastPart) {
@@ -225,6 +237,10 @@ class DamagedSets : public ::testing::TestWithParam<int> {
   protected:
     // "" when the property holds for the set of this seed, else what broke it.
     std::string RunSet(std::uint64_t Seed);
+    std::string RunScattered(std::uint64_t Seed);
+    // The restore and then the repair of a set with scattered damage.
+    std::string JudgeScattered(const TPlan& Plan, const TBytes& Original, const TSetCopy& Copy,
+                               const std::string& Parts, const std::string& Out);
     std::string Judge(const TBytes& Original, const std::optional<TSetContents>& Contents,
                       const TCliRun& Run, const std::string& Restored, const std::string& LastPart,
                       const std::string& Kind, bool Manifest);
@@ -307,7 +323,10 @@ std::string DamagedSets::JudgeRepair(const TPlan& Plan, const TBytes& Original,
         return said + "the repair hung\n";
     }
     const TFolderSnapshot after(Parts);
-    if (lost.size() > static_cast<std::size_t>(Plan.RecoveryParts)) {
+    // Where a recovery part brings its table whole, rows of cells count; else whole files.
+    const TCellModel cells(ShapeOf(Plan), Copy);
+    if (cells.TableWhole() ? cells.Overfull()
+                           : lost.size() > static_cast<std::size_t>(Plan.RecoveryParts)) {
         if (run.Status != 4 || run.Err.empty()) {
             return said + "more is lost than the recovery parts rebuild, and it does not say so\n";
         }
@@ -391,6 +410,122 @@ std::string DamagedSets::Judge(const TBytes& Original, const std::optional<TSetC
     return {};
 }
 
+std::string DamagedSets::RunScattered(std::uint64_t Seed) {
+    std::mt19937_64 rng(Seed);
+    TPlan plan;
+    plan.Parts = Uniform(rng, 2, 8);
+    plan.RecoveryParts = Uniform(rng, 1, 3);
+    // One to four cells to a part, the last one mostly short.
+    plan.SplitSize =
+        Uniform<std::int64_t>(rng, 1, 4) * 65536 - Uniform<std::int64_t>(rng, 0, 65535);
+    plan.Length = (plan.Parts - 1) * plan.SplitSize + Uniform<std::int64_t>(rng, 1, plan.SplitSize);
+    plan.Manifest = true;
+    const TTempDir dir;
+    const std::string parts = dir / "parts";
+    const std::string out = dir / "out";
+    fs::create_directory(parts);
+    fs::create_directory(out);
+    const TBytes original = RandomBytes(rng, plan.Length);
+    const auto paths = MakeSet(plan, original, dir.Path(), parts);
+    if (!paths) {
+        return "the plan does not give its set";
+    }
+    const TSetCopy copy(*paths);
+    std::string damages;
+    for (int count = Uniform(rng, 1, plan.Parts + plan.RecoveryParts); count > 0; --count) {
+        const std::string& path = (*paths)[Uniform<std::size_t>(rng, 0, paths->size() - 1)];
+        TBytes bytes = ReadFile(path);
+        const auto at = Uniform<std::size_t>(rng, 0, bytes.size() - 1);
+        const std::size_t end = std::min(bytes.size(), at + Uniform<std::size_t>(rng, 1, 16));
+        for (std::size_t i = at; i < end; ++i) {
+            bytes[i] ^= Uniform(rng, 1, 255);
+        }
+        WriteFile(path, bytes);
+        damages += " " + fs::path(path).filename().string() + "@" + std::to_string(at) + "+" +
+                   std::to_string(end - at);
+    }
+    const std::string fault = JudgeScattered(plan, original, copy, parts, out);
+    if (!fault.empty()) {
+        return std::to_string(plan.Parts) + " parts of " + std::to_string(plan.SplitSize) +
+               " bytes, " + std::to_string(plan.RecoveryParts) + " recovery parts, " +
+               std::to_string(plan.Length) + " bytes; damage:" + damages + "\n" + fault;
+    }
+    return {};
+}
+
+std::string DamagedSets::JudgeScattered(const TPlan& Plan, const TBytes& Original,
+                                        const TSetCopy& Copy, const std::string& Parts,
+                                        const std::string& Out) {
+    const TCellModel cells(ShapeOf(Plan), Copy);
+    const std::string e = "quarzel-cli: ";
+    // A restore needs the recovery parts only for a damaged part.
+    const TCliRun restore = RunCli({"restore", Parts + "/" + BaseName, Out, "--lang=en"});
+    const bool restored = restore.Status == 0 && ReadFile(Out + "/" + BaseName) == Original;
+    // Part 000's count byte tells the restore how many parts to read.
+    const TBytes first = ReadFile(Copy.Paths()[0]);
+    const bool counted = !first.empty() && first[0] == Copy.Bytes()[0][0];
+    const bool rebuildable = !cells.DataPartChanged() || (counted && !cells.Overfull());
+    const bool refused = cells.DataPartChanged() && cells.Overfull();
+    if (cells.TableWhole() && ((rebuildable && !restored) || (refused && restored))) {
+        return "restore: exit status " + std::to_string(restore.Status) + ", standard error:\n" +
+               restore.Err + (restored ? "restored" : "not restored") + " against the cells\n";
+    }
+    if (!restored && (!RefusalStatuses.contains(restore.Status) || restore.Err.empty() ||
+                      Exists(Out + "/" + BaseName))) {
+        return "restore: a refusal without a clear message and status, or with a file\n" +
+               restore.Err;
+    }
+
+    const TFolderSnapshot before(Parts);
+    const TCliRun run = RunCli({"repair", Parts + "/" + BaseName, "--lang=en"});
+    const std::string said = "repair: exit status " + std::to_string(run.Status) +
+                             ", standard output:\n" + run.Out + "standard error:\n" + run.Err;
+    const std::string changes = before.Differences(TFolderSnapshot(Parts), {});
+    if (!cells.TableWhole()) {
+        ++Outcomes["scattered, no whole table: " +
+                   std::string(run.Status == 0 ? "rebuilt" : "refused")];
+        if (run.Status == 0) {
+            return Copy.Lost().empty() ? "" : said + "the repaired set is not as it was written\n";
+        }
+        return RefusalStatuses.contains(run.Status) && changes.empty() ? "" : said + changes;
+    }
+    if (cells.Overfull()) {
+        std::string expected = e + TooMuchLostInRowsText(lanEN, Plan.RecoveryParts) + "\n";
+        for (const TCellModel::TRange& range : cells.BadRanges(true)) {
+            expected +=
+                e + UnrebuildableBytesText(lanEN, range.Path, range.First, range.Last) + "\n";
+        }
+        if (run.Status != 4 || run.Err != expected || !changes.empty()) {
+            return said + "expected status 4 and standard error:\n" + expected + changes;
+        }
+        ++Outcomes["scattered: refused"];
+        return {};
+    }
+    std::string expected;
+    const std::vector<TCellModel::TRange> ranges = cells.BadRanges(false);
+    for (int position = 0; position < std::ssize(Copy.Paths()); ++position) {
+        const std::string& path = Copy.Paths()[static_cast<std::size_t>(position)];
+        if (cells.Foreign(position) || cells.ChangedBesideCells(position)) {
+            expected += RebuiltPartText(lanEN) + path + "\n";
+            continue;
+        }
+        for (const TCellModel::TRange& range : ranges) {
+            if (range.Path == path) {
+                expected += RebuiltBytesText(lanEN, path, range.First, range.Last) + "\n";
+            }
+        }
+    }
+    expected += "The part set is whole.\n";
+    if (run.Status != 0 || run.Out != expected) {
+        return said + "expected status 0 and standard output:\n" + expected;
+    }
+    if (!Copy.Lost().empty()) {
+        return said + "the repaired set is not as it was written\n";
+    }
+    ++Outcomes["scattered: rebuilt"];
+    return {};
+}
+
 // Shard k checks the seeds first + k, first + k + Shards, and so on.
 TEST_P(DamagedSets, RestoreGivesTheOriginalOrFailsClearly) {
     const std::uint64_t sets = EnvNumber("QUARZEL_PROPERTY_SETS", DefaultSets);
@@ -401,6 +536,22 @@ TEST_P(DamagedSets, RestoreGivesTheOriginalOrFailsClearly) {
         if (!fault.empty()) {
             FAIL() << "seed " << seed << " (repeat: QUARZEL_PROPERTY_SEED=" << seed
                    << " QUARZEL_PROPERTY_SETS=1): " << fault;
+        }
+    }
+    for (const auto& [outcome, count] : Outcomes) {
+        std::cout << count << " x " << outcome << "\n";
+    }
+}
+
+TEST_P(DamagedSets, ScatteredDamageIsRebuiltExactlyWhereNoRowHasTooManyBadCells) {
+    const std::uint64_t sets = EnvNumber("QUARZEL_PROPERTY_SCATTERED", DefaultScatteredSets);
+    const std::uint64_t first = EnvNumber("QUARZEL_PROPERTY_SEED", DefaultSeed);
+    for (std::uint64_t i = static_cast<std::uint64_t>(GetParam()); i < sets; i += Shards) {
+        const std::uint64_t seed = first + i;
+        const std::string fault = RunScattered(seed);
+        if (!fault.empty()) {
+            FAIL() << "seed " << seed << " (repeat: QUARZEL_PROPERTY_SEED=" << seed
+                   << " QUARZEL_PROPERTY_SCATTERED=1): " << fault;
         }
     }
     for (const auto& [outcome, count] : Outcomes) {

@@ -16,6 +16,9 @@ class TSetCopy {
     explicit TSetCopy(const std::vector<std::string>& Paths);
 
     std::vector<TSetFile> Files() const;
+    const std::vector<std::string>& Paths() const { return FPaths; }
+    // As written.
+    const std::vector<TBytes>& Bytes() const { return FBytes; }
     // The file names that are no regular file with their bytes as written, links not followed.
     std::vector<std::string> Lost() const;
 

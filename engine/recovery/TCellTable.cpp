@@ -1,0 +1,101 @@
+#include "engine/recovery/TCellTable.h"
+
+#include <isa-l/crc.h>
+
+#include <algorithm>
+
+namespace quarzel {
+
+namespace {
+
+constexpr std::uint32_t Start = 0xFFFFFFFFu;
+
+std::uint32_t Continue(std::uint32_t State, const unsigned char* Data, std::size_t Count) {
+    return crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Count), State);
+}
+
+void Put(std::vector<unsigned char>& Bytes, std::uint32_t Value) {
+    for (int i = 0; i < 4; ++i) {
+        Bytes.push_back(static_cast<unsigned char>(Value >> (8 * i)));
+    }
+}
+
+std::uint32_t Get(const unsigned char* Bytes) {
+    return static_cast<std::uint32_t>(Bytes[0]) | static_cast<std::uint32_t>(Bytes[1]) << 8 |
+           static_cast<std::uint32_t>(Bytes[2]) << 16 | static_cast<std::uint32_t>(Bytes[3]) << 24;
+}
+
+}  // namespace
+
+std::int64_t TCellTable::RowsOf(std::int64_t CodeLength) {
+    return (CodeLength + CellSize - 1) / CellSize;
+}
+
+std::int64_t TCellTable::EncodedSize(std::int64_t Rows, int Positions) {
+    return Rows * Positions * 4 + 1 + 4;
+}
+
+std::uint32_t TCellTable::CellSum(const unsigned char* Data, std::size_t Count) {
+    std::uint32_t state = Start;
+    // A table may outgrow an int.
+    constexpr std::size_t Piece = std::size_t{1} << 30;
+    for (std::size_t done = 0; done < Count; done += Piece) {
+        state = Continue(state, Data + done, std::min(Piece, Count - done));
+    }
+    return ~state;
+}
+
+TCellTable::TCellTable(std::int64_t Rows, int Positions)
+    : FRows(Rows),
+      FPositions(Positions),
+      FStates(static_cast<std::size_t>(Rows * Positions), Start) {}
+
+std::uint32_t TCellTable::Sum(std::int64_t Row, int Position) const {
+    return ~FStates[static_cast<std::size_t>(Row * FPositions + Position)];
+}
+
+void TCellTable::Add(int Position, std::int64_t Offset, const unsigned char* Data,
+                     std::size_t Count) {
+    while (Count > 0) {
+        const std::int64_t row = Offset / CellSize;
+        const auto piece = static_cast<std::size_t>(
+            std::min<std::int64_t>(CellSize - Offset % CellSize, static_cast<std::int64_t>(Count)));
+        std::uint32_t& state = FStates[static_cast<std::size_t>(row * FPositions + Position)];
+        state = Continue(state, Data, piece);
+        Data += piece;
+        Offset += static_cast<std::int64_t>(piece);
+        Count -= piece;
+    }
+}
+
+std::vector<unsigned char> TCellTable::Encode() const {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(EncodedSize(FRows, FPositions)));
+    for (const std::uint32_t state : FStates) {
+        Put(bytes, ~state);
+    }
+    bytes.push_back(CheckSum);
+    Put(bytes, CellSum(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+bool TCellTable::Parse(const std::vector<unsigned char>& Bytes, std::int64_t Rows, int Positions,
+                       TCellTable& Table) {
+    if (Rows < 0 || Positions < 1 ||
+        static_cast<std::int64_t>(Bytes.size()) != EncodedSize(Rows, Positions)) {
+        return false;
+    }
+    const std::size_t sealed = Bytes.size() - 4;
+    if (Get(Bytes.data() + sealed) != CellSum(Bytes.data(), sealed)) {
+        return false;
+    }
+    TCellTable read(Rows, Positions);
+    for (std::size_t i = 0; i < read.FStates.size(); ++i) {
+        read.FStates[i] = ~Get(Bytes.data() + 4 * i);
+    }
+    read.CheckSum = Bytes[sealed - 1];
+    Table = std::move(read);
+    return true;
+}
+
+}  // namespace quarzel
