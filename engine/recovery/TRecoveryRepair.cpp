@@ -117,7 +117,7 @@ void TRecoveryRepair::ExamineCells(const TFoundHeaders& Found) {
         const auto known = std::ranges::find(whole, position, &TLostPart::Position);
         std::string reason = known != whole.end()
                                  ? known->Reason
-                                 : Tr("Zellen sind beschädigt.", "Cells are damaged.");
+                                 : Tr(FLanguage, "Zellen sind beschädigt.", "Cells are damaged.");
         const bool recovery = position >= FSet.DataParts;
         const auto found =
             recovery ? Found[static_cast<std::size_t>(position - FSet.DataParts)] : std::nullopt;
@@ -690,7 +690,8 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
 
 void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, const std::string& Digest) const {
     if (FManifest->Find(ExtractFileName(Path)) != Digest) {
-        throw Exception(Tr(FLanguage, "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
+        throw Exception(Tr(FLanguage,
+                           "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
                            "wurde ersetzt: \n",
                            "The rebuilt part does not match the checksum file; nothing was "
                            "replaced: \n") +
