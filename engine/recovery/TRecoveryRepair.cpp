@@ -451,8 +451,9 @@ std::string TRecoveryRepair::TooMuchLostText() const {
         std::string text = TooMuchLostInRowsText(FLanguage, FSet.RecoveryParts);
         for (const TLostPart& part : FLost) {
             for (const TByteRange& range : FCells->BadRanges(part.Position, true)) {
-                text +=
-                    "\n" + UnrebuildableBytesText(FLanguage, part.Path, range.First, range.Last);
+                // Appended, not "\n" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+                text += '\n';
+                text += UnrebuildableBytesText(FLanguage, part.Path, range.First, range.Last);
             }
         }
         return text;
