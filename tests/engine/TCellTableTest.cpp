@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 namespace quarzel {
 namespace {
@@ -11,7 +10,10 @@ using TBytes = std::vector<unsigned char>;
 
 TBytes Counting(std::size_t Size) {
     TBytes bytes(Size);
-    std::iota(bytes.begin(), bytes.end(), static_cast<unsigned char>(3));
+    // A loop, not std::iota: g++ 12 at -O3 warns falsely (-Wstringop-overflow) on that.
+    for (std::size_t i = 0; i < Size; ++i) {
+        bytes[i] = static_cast<unsigned char>(3 + i);
+    }
     return bytes;
 }
 

@@ -441,7 +441,9 @@ std::string DamagedSets::RunScattered(std::uint64_t Seed) {
             bytes[i] ^= Uniform(rng, 1, 255);
         }
         WriteFile(path, bytes);
-        damages += " " + fs::path(path).filename().string() + "@" + std::to_string(at) + "+" +
+        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + name.
+        damages += ' ';
+        damages += fs::path(path).filename().string() + "@" + std::to_string(at) + "+" +
                    std::to_string(end - at);
     }
     const std::string fault = JudgeScattered(plan, original, copy, parts, out);
