@@ -20,8 +20,7 @@ constexpr std::chrono::milliseconds ProgressInterval{100};
 
 }  // namespace
 
-TSplitRecovery::TSplitRecovery(TSplitJob& Job, const std::string& Source,
-                               std::int64_t SourceBytes)
+TSplitRecovery::TSplitRecovery(TSplitJob& Job, const std::string& Source, std::int64_t SourceBytes)
     : FJob(Job),
       FRun(Job.Context()),
       FSet(TRecoveryHeader::ForSplit(static_cast<int>(FRun.Settings().SourceCount),
@@ -47,7 +46,8 @@ bool TSplitRecovery::Start() {
             CheckNameFits(PartPath(index));
         }
         if (FRun.Settings().Manifest) {
-            CheckNameFits(JoinPath(FRun.Settings().DestDir, TManifest::FileName(FRun.Settings().BaseName)));
+            CheckNameFits(
+                JoinPath(FRun.Settings().DestDir, TManifest::FileName(FRun.Settings().BaseName)));
         }
     });
     // A split that cannot begin says why itself; the parts are then written after it.
@@ -158,7 +158,8 @@ void TSplitRecovery::EndSplit() const {
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {
-    return TPartSetFormat::RecoveryPartName(FRun.Settings().DestDir, FRun.Settings().BaseName, Index);
+    return TPartSetFormat::RecoveryPartName(FRun.Settings().DestDir, FRun.Settings().BaseName,
+                                            Index);
 }
 
 }  // namespace quarzel
