@@ -14,22 +14,12 @@
 #include "engine/recovery/TCellTable.h"
 
 using quarzel::TCellTable;
+using quarzel::fuzz::Crc32C;
+using quarzel::fuzz::ReferenceCrc;
 using quarzel::fuzz::Require;
 using TBytes = std::vector<unsigned char>;
 
 namespace {
-
-// CRC-32C, bit by bit.
-std::uint32_t ReferenceCrc(const unsigned char* Data, std::size_t Size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < Size; ++i) {
-        crc ^= Data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0x82F63B78u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
 
 std::uint32_t LittleEndian(const TBytes& Bytes, std::size_t At) {
     std::uint32_t value = 0;
@@ -44,7 +34,7 @@ TBytes Resealed(TBytes Bytes) {
         return Bytes;
     }
     const std::size_t sealed = Bytes.size() - 4;
-    const std::uint32_t crc = ReferenceCrc(Bytes.data(), sealed);
+    const std::uint32_t crc = ReferenceCrc(Crc32C, Bytes.data(), sealed);
     for (int i = 0; i < 4; ++i) {
         Bytes[sealed + static_cast<std::size_t>(i)] = static_cast<unsigned char>(crc >> (8 * i));
     }
@@ -53,8 +43,8 @@ TBytes Resealed(TBytes Bytes) {
 
 void CheckTable(const TBytes& Bytes, std::int64_t Rows, int Positions, unsigned char Delta) {
     const auto size = static_cast<std::size_t>(Rows * Positions * 4 + 5);
-    const bool holds = Bytes.size() == size &&
-                       LittleEndian(Bytes, size - 4) == ReferenceCrc(Bytes.data(), size - 4);
+    const bool holds = Bytes.size() == size && LittleEndian(Bytes, size - 4) ==
+                                                   ReferenceCrc(Crc32C, Bytes.data(), size - 4);
     TCellTable table(1, 1);
     const TCellTable untouched = table;
     Require(TCellTable::Parse(Bytes, Rows, Positions, table) == holds,
@@ -102,8 +92,8 @@ void CheckSums(std::span<const std::uint8_t> Data) {
         offset += static_cast<std::int64_t>(piece);
         at += piece;
     }
-    Require(table.Sum(0, 0) == ReferenceCrc(first.data(), first.size()) &&
-                table.Sum(1, 0) == ReferenceCrc(second.data(), second.size()),
+    Require(table.Sum(0, 0) == ReferenceCrc(Crc32C, first.data(), first.size()) &&
+                table.Sum(1, 0) == ReferenceCrc(Crc32C, second.data(), second.size()),
             "pieces across a cell's end sum into their own cells");
 }
 

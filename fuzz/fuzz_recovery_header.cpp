@@ -21,22 +21,12 @@
 using quarzel::TRecoveryCode;
 using quarzel::TRecoveryHeader;
 using quarzel::TRecoveryHeaderFault;
+using quarzel::fuzz::Crc32Gzip;
+using quarzel::fuzz::ReferenceCrc;
 using quarzel::fuzz::Require;
 using TBytes = TRecoveryHeader::TBytes;
 
 namespace {
-
-// The CRC-32 of gzip, bit by bit.
-std::uint32_t ReferenceCrc(const unsigned char* Data, std::size_t Size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < Size; ++i) {
-        crc ^= Data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
 
 std::uint64_t LittleEndian(const TBytes& Bytes, std::size_t At, int Count) {
     std::uint64_t value = 0;
@@ -47,7 +37,7 @@ std::uint64_t LittleEndian(const TBytes& Bytes, std::size_t At, int Count) {
 }
 
 TBytes Resealed(TBytes Bytes) {
-    const std::uint32_t crc = ReferenceCrc(Bytes.data(), 28);
+    const std::uint32_t crc = ReferenceCrc(Crc32Gzip, Bytes.data(), 28);
     for (int i = 0; i < 4; ++i) {
         Bytes[28 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(crc >> (8 * i));
     }
@@ -62,7 +52,7 @@ TRecoveryHeaderFault ReferenceFault(const TBytes& Bytes) {
     if (Bytes[8] != 1 && Bytes[8] != 2) {
         return TRecoveryHeaderFault::UnknownVersion;
     }
-    if (LittleEndian(Bytes, 28, 4) != ReferenceCrc(Bytes.data(), 28)) {
+    if (LittleEndian(Bytes, 28, 4) != ReferenceCrc(Crc32Gzip, Bytes.data(), 28)) {
         return TRecoveryHeaderFault::Checksum;
     }
     const int k = Bytes[9];

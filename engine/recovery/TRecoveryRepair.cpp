@@ -485,18 +485,26 @@ void TRecoveryRepair::CheckPlaces() const {
     }
 }
 
+void TRecoveryRepair::TRebuiltFile::Write(const void* Data, std::size_t Count) const {
+    File->Stream().Write(Data, Count);
+    Hash->Update(Data, Count);
+}
+
+TRecoveryRepair::TRebuiltFile TRecoveryRepair::BeginRebuilt(const TLostPart& Part) const {
+    TRebuiltFile rebuilt{std::make_unique<TReplacementFile>(Part.Path),
+                         std::make_unique<TSha256>()};
+    const std::string framing = Framing(Part.Position);
+    rebuilt.Write(framing.data(), framing.size());
+    return rebuilt;
+}
+
 bool TRecoveryRepair::DoRebuild() {
-    std::vector<std::unique_ptr<TReplacementFile>> files;
-    std::vector<std::unique_ptr<TSha256>> hashes;
+    std::vector<TRebuiltFile> files;
     std::vector<TStripeColumn> targets;
     for (const TLostPart& part : FLost) {
-        files.push_back(std::make_unique<TReplacementFile>(part.Path));
-        hashes.push_back(std::make_unique<TSha256>());
-        const std::string framing = Framing(part.Position);
-        files.back()->Stream().Write(framing.data(), framing.size());
-        hashes.back()->Update(framing.data(), framing.size());
-        targets.push_back({&files.back()->Stream(), 0, ColumnLength(part.Position),
-                           FManifest != nullptr ? hashes.back().get() : nullptr});
+        files.push_back(BeginRebuilt(part));
+        targets.push_back({&files.back().File->Stream(), 0, ColumnLength(part.Position),
+                           FManifest != nullptr ? files.back().Hash.get() : nullptr});
     }
     std::uint8_t dataXor = 0;
     // Without a whole table the code's pass sums every column for a new one.
@@ -508,71 +516,63 @@ bool TRecoveryRepair::DoRebuild() {
     const std::vector<unsigned char> table = cells.Encode();
     for (std::size_t i = 0; i < FLost.size(); ++i) {
         if (FLost[i].Position == FSet.DataParts - 1) {
-            files[i]->Stream().Write(&dataXor, 1);
-            hashes[i]->Update(&dataXor, 1);
+            files[i].Write(&dataXor, 1);
         } else if (FLost[i].Position >= FSet.DataParts && FSet.HasCells()) {
-            files[i]->Stream().Write(table.data(), table.size());
-            hashes[i]->Update(table.data(), table.size());
+            files[i].Write(table.data(), table.size());
         }
     }
     if (std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position) == FLost.end()) {
         CheckSetChecksum(dataXor);
     }
     for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
-        const std::string digest = hashes[i]->Final();
+        const std::string digest = files[i].Hash->Final();
         // Where no header told the version, the manifest's lines may be of the first one.
         if (!FVersionTold && FLost[i].Position >= FSet.DataParts &&
-            FManifest->Find(ExtractFileName(files[i]->Target())) != digest) {
+            FManifest->Find(ExtractFileName(files[i].File->Target())) != digest) {
             FVersionTold = true;
             FSet.FormatVersion = TRecoveryHeader::FirstVersion;
             files.clear();
             return DoRebuild();
         }
-        CheckRebuiltHash(files[i]->Target(), digest);
+        CheckRebuiltHash(files[i].File->Target(), digest);
     }
-    for (const auto& file : files) {
-        file->Commit();
+    for (const TRebuiltFile& file : files) {
+        file.File->Commit();
         if (OnRebuilt) {
-            OnRebuilt(file->Target());
+            OnRebuilt(file.File->Target());
         }
     }
     return true;
 }
 
 bool TRecoveryRepair::DoRebuildCells() {
-    std::vector<std::unique_ptr<TReplacementFile>> files;
-    std::vector<std::unique_ptr<TSha256>> hashes;
+    std::vector<TRebuiltFile> files;
     std::vector<TCellRepair::TTarget> targets;
     for (const TLostPart& part : FLost) {
-        files.push_back(std::make_unique<TReplacementFile>(part.Path));
-        hashes.push_back(std::make_unique<TSha256>());
-        const std::string framing = Framing(part.Position);
-        files.back()->Stream().Write(framing.data(), framing.size());
-        hashes.back()->Update(framing.data(), framing.size());
-        targets.push_back({part.Position, &files.back()->Stream(),
-                           FManifest != nullptr ? hashes.back().get() : nullptr});
+        files.push_back(BeginRebuilt(part));
+        targets.push_back({part.Position, &files.back().File->Stream(),
+                           FManifest != nullptr ? files.back().Hash.get() : nullptr});
     }
     if (!FCells->Run(targets, [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
         return false;
     }
     for (std::size_t i = 0; i < FLost.size(); ++i) {
         const std::string trailer = Trailer(FLost[i].Position);
-        files[i]->Stream().Write(trailer.data(), trailer.size());
-        hashes[i]->Update(trailer.data(), trailer.size());
+        files[i].Write(trailer.data(), trailer.size());
     }
     for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
-        CheckRebuiltHash(files[i]->Target(), hashes[i]->Final());
+        CheckRebuiltHash(files[i].File->Target(), files[i].Hash->Final());
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i]->Commit();
+        files[i].File->Commit();
         const int position = FLost[i].Position;
         const std::vector<TByteRange> ranges = FCells->BadRanges(position, false);
         if (OnRebuiltBytes && !FWholeLost.contains(position) && !ranges.empty()) {
             for (const TByteRange& range : ranges) {
-                OnRebuiltBytes(files[i]->Target(), range);
+                OnRebuiltBytes(files[i].File->Target(), range);
             }
         } else if (OnRebuilt) {
-            OnRebuilt(files[i]->Target());
+            OnRebuilt(files[i].File->Target());
         }
     }
     return true;

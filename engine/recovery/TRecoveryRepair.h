@@ -15,6 +15,9 @@
 
 namespace quarzel {
 
+class TReplacementFile;
+class TSha256;
+
 // A part of the set that is missing or damaged. Positions count the data parts from 0 and
 // the recovery parts after them.
 struct TLostPart {
@@ -121,6 +124,14 @@ class TRecoveryRepair {
     bool FramingHolds(int Position) const;
     // What follows the code's column in the file of Position.
     std::string Trailer(int Position) const;
+    // The replacement of a lost part while it is rebuilt, and the hash of what it holds.
+    struct TRebuiltFile {
+        std::unique_ptr<TReplacementFile> File;
+        std::unique_ptr<TSha256> Hash;
+        void Write(const void* Data, std::size_t Count) const;
+    };
+    // The replacement of Part with its framing written.
+    TRebuiltFile BeginRebuilt(const TLostPart& Part) const;
     bool DoRebuildCells();
     void ExamineDataPart(int No);
     void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);

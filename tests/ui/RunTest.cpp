@@ -98,6 +98,8 @@ class RunTest : public QObject {
     // Source of three parts of three 4096-byte blocks each at the size "12".
     void PrepareSplit(const char* Locale = "de_DE.UTF-8", int Size = 3 * 12288);
     void PrepareRestore();
+    // Splits as the form stands and turns it to restoring that set into "restored".
+    void SplitAndTurnToRestore();
     QString Part(int No) const { return Dir->filePath("parts/data.bin.00" + QString::number(No)); }
     void QueueClick(QPushButton* Button);
 
@@ -139,6 +141,10 @@ void RunTest::PrepareRestore() {
     // The parts with their checksum byte alone, as the window wrote them before it wrote a
     // manifest.
     Form->SplitOptions.ManifestCB->setChecked(false);
+    SplitAndTurnToRestore();
+}
+
+void RunTest::SplitAndTurnToRestore() {
     Form->ActionBitBtnClick();
     QVERIFY(App->Boxes().empty());
     Form->ActionRG->SetItemIndex(1);
@@ -287,12 +293,10 @@ void RunTest::windowRestoreRebuildsLostPartsFromItsRecoveryParts() {
     QFETCH(QList<int>, lost);
     PrepareSplit();
     Form->SplitOptions.RecoveryE->setValue(2);
-    Form->ActionBitBtnClick();
-    QVERIFY(App->Boxes().empty());
-    Form->ActionRG->SetItemIndex(1);
-    Form->ActionRGClick();
-    Form->SourceE->setText(Dir->filePath("parts/data.bin"));
-    Form->DestE->setText(Dir->filePath("restored"));
+    SplitAndTurnToRestore();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     TBoxes expected;
     QString rebuilt;
     for (const int no : lost) {
