@@ -50,6 +50,14 @@ void TFileSplitter::SetSplitSizeK(int Value) {
 
 void TFileSplitter::SetInfo(std::string) {}
 
+std::function<std::string()> TFileSplitter::MediumArrivals() const {
+    return FRun.MediumArrivals();
+}
+
+std::function<std::string()> TFileSplitter::MediumEjector() {
+    return FRun.MediumEjector();
+}
+
 bool TFileSplitter::HasRecoveryParts() const {
     return TRecoveryRepair(FSettings.SourceDir, FSettings.BaseName, FSettings.Language).Present();
 }

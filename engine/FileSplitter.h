@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/format/TPartSetFormat.h"
@@ -44,6 +45,17 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     // on a slow medium otherwise.
     bool KeepResponsive() const { return FSettings.KeepResponsive; }
     void SetKeepResponsive(bool Value) { FSettings.KeepResponsive = Value; }
+    // Where media are asked for: ejects each medium once its parts are on it, before the
+    // next medium is asked for.
+    bool EjectMedia() const { return FSettings.EjectMedia; }
+    void SetEjectMedia(bool Value) { FSettings.EjectMedia = Value; }
+    // Where the media come from; tests make media of their own mounts.
+    void SetMediaSource(TMediaSource Value) { FSettings.Media = std::move(Value); }
+    // For a question for a medium that the window puts itself: the text on the media that
+    // arrived since this call, and, where a medium was written in this run and is still
+    // there, the action that ejects it (empty otherwise).
+    std::function<std::string()> MediumArrivals() const;
+    std::function<std::string()> MediumEjector();
     // Some recovery part lies beside the set that SourceFile names: a restore then rebuilds
     // from them a part that is missing and that the user would not or could not bring, or
     // that does not match its line of the manifest.

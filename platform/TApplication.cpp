@@ -8,6 +8,11 @@ namespace quarzel {
 
 TApplication* Application = nullptr;
 
+int TApplication::AskForMedium(TMediumPrompt& Prompt) {
+    Prompt.Choice = 0;
+    return MessageBox(Prompt.Text, Prompt.Caption, MB_OKCANCEL);
+}
+
 std::string TApplication::ExeName() const {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);

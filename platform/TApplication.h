@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/TMediumPrompt.h"
+
 namespace quarzel {
 
 enum : int {
@@ -27,6 +29,9 @@ class TApplication {
     // Lets waiting user input run, so that a stop request can arrive during a long run.
     virtual void ProcessMessages() = 0;
     virtual void ShowException(const std::exception& E) = 0;
+    // A question for a medium; IDOK or IDCANCEL. By default a box with OK and Cancel that
+    // takes the first choice.
+    virtual int AskForMedium(TMediumPrompt& Prompt);
     // Somebody is there to answer a question.
     virtual bool CanAsk() const { return true; }
     // The full path of the running executable.

@@ -68,7 +68,10 @@ std::optional<TMountEntry> ParseLine(std::string_view Line) {
     if (!major || !minor || !mountPoint.starts_with('/')) {
         return std::nullopt;
     }
-    return TMountEntry{std::move(mountPoint), Unescape(separator[1]), *major, *minor};
+    const std::string source = separator + 2 == fields.end() ? "" : Unescape(separator[2]);
+    const auto mountId = DeviceNumber(fields[0]);
+    return TMountEntry{
+        mountId.value_or(0), std::move(mountPoint), Unescape(separator[1]), source, *major, *minor};
 }
 
 bool IsBelow(const std::string& Path, const std::string& MountPoint) {

@@ -11,8 +11,12 @@
 namespace quarzel {
 
 struct TMountEntry {
+    // The kernel's number of the mount, new for every mount.
+    unsigned MountId = 0;
     std::string MountPoint;
     std::string FsType;
+    // What is mounted: a device such as /dev/sdb1, or a name for a file system without one.
+    std::string Source;
     unsigned Major = 0;
     unsigned Minor = 0;
 };

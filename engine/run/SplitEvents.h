@@ -14,6 +14,7 @@ using TSplitNoDiskSpaceEvent =
 using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
 using TSplitFileExistsEvent = std::function<void(const std::string& filename, bool& Abort)>;
 using TSplitRebuiltEvent = std::function<void(const std::string& Path)>;
+using TSplitNewsEvent = std::function<void(const std::string& Text)>;
 
 // The events of the splitter, which every job of a run raises.
 struct TSplitEvents {
@@ -30,6 +31,10 @@ struct TSplitEvents {
     // How far the recovery parts of a split are; recovery part no is complete at filename.
     TSplitPercentEvent OnRecoveryProgress;
     TSplitFileEvent OnRecoveryPartDone;
+    // Where media are asked for: file no of the set goes to filename, on the medium present.
+    TSplitFileEvent OnPartPlaced;
+    // What happened to a medium on the way: ejected, or why it could not be.
+    TSplitNewsEvent OnMediumNews;
 };
 
 }  // namespace quarzel

@@ -54,6 +54,14 @@ bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t
     }
 }
 
+std::function<std::string()> TRunContext::MediumArrivals() const {
+    return [] { return std::string(); };
+}
+
+std::function<std::string()> TRunContext::MediumEjector() {
+    return {};
+}
+
 bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::MissingPart, PartName};
     const TSplitFileEvent& event =

@@ -58,6 +58,11 @@ class TRunContext {
     bool WaitForMediumOf(int No, int Total, const std::string& FileName, std::int64_t Required) {
         return WaitForMedium(No, Total, FileName) && WaitForSpace(No, FileName, Required);
     }
+    // The text on the media that arrived since this call, for a question that waits for one.
+    std::function<std::string()> MediumArrivals() const;
+    // Where a medium was written in this run and is still there, the action that ejects it
+    // and tells how that went; empty otherwise.
+    std::function<std::string()> MediumEjector();
     // True when the answer for a part that is not there is to stop.
     bool AskForMissingPart(int No, const std::string& PartName);
     // Raises where the destination folder is not there.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/SplitLanguage.h"
+#include "platform/TMediaSource.h"
 
 namespace quarzel {
 
@@ -24,6 +25,9 @@ struct TSplitterSettings {
     int RecoveryParts = 0;
     // The program's messages run at least every 100 ms during a run.
     bool KeepResponsive = false;
+    // Where media are asked for, each medium written is ejected before the next is asked for.
+    bool EjectMedia = false;
+    TMediaSource Media = TMediaSource::System();
     THandleStream* SourceStream = nullptr;
     THandleStream* DestStream = nullptr;
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace quarzel {
+
+// A mounted file system as the user sees a medium: where it is, what it is called.
+struct TMedium {
+    std::string MountPoint;
+    // The file system's label; the mount point's name where it has none.
+    std::string Label;
+    std::string FsType;
+    // The mount's source, a device such as /dev/sdb1 for a stick.
+    std::string Device;
+    // The file system's identity: a path can stay while the medium under it changes, and a
+    // device number goes to the next stick inserted. The file system's UUID where it is
+    // known, else the device and the mount.
+    std::string Uuid;
+    unsigned Major = 0;
+    unsigned Minor = 0;
+    unsigned MountId = 0;
+    // A medium that a user inserts and takes out.
+    bool User = false;
+
+    bool SameFileSystem(const TMedium& Other) const {
+        if (!Uuid.empty() && !Other.Uuid.empty()) {
+            return Uuid == Other.Uuid;
+        }
+        return Major == Other.Major && Minor == Other.Minor && MountId == Other.MountId;
+    }
+};
+
+}  // namespace quarzel

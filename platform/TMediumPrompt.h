@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quarzel {
+
+// A question for a medium: OK or Cancel, where Choices is not empty one of them, and while it
+// is shown the media that arrive.
+struct TMediumPrompt {
+    std::string Text;
+    std::string Caption;
+    // The media to choose from; the answer's index goes to Choice.
+    std::vector<std::string> Choices;
+    int Choice = 0;
+    // Text on the media that arrived since the question was put, "" for none; the asker calls
+    // it again whenever the mount table changes. Empty where nothing is watched.
+    std::function<std::string()> Arrivals;
+    // Where set, the question offers to eject the medium written last; returns what happened.
+    std::function<std::string()> Eject;
+};
+
+}  // namespace quarzel

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace quarzel {
+
+// Tells when the mount table changes: the kernel marks /proc/self/mountinfo with POLLPRI.
+class TMountWatch {
+  public:
+    // Handle() is -1 where the table cannot be opened; nothing then ever changes.
+    TMountWatch();
+    ~TMountWatch();
+    TMountWatch(const TMountWatch&) = delete;
+    TMountWatch& operator=(const TMountWatch&) = delete;
+
+    // For an event loop: readable as an exception (POLLPRI) when the table changed.
+    int Handle() const { return FHandle; }
+    // Waits at most TimeoutMs (-1: no limit) for a change; true when the table changed since
+    // the last call. Ready for the next change afterwards.
+    bool Wait(int TimeoutMs);
+
+  private:
+    int FHandle = -1;
+};
+
+}  // namespace quarzel
