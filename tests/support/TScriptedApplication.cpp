@@ -29,6 +29,19 @@ int TScriptedApplication::MessageBox(const std::string& Text, const std::string&
     return answer;
 }
 
+int TScriptedApplication::AskForMedium(TMediumPrompt& Prompt) {
+    FMediumChoices.push_back(Prompt.Choices);
+    if (OnMediumPrompt) {
+        OnMediumPrompt(Prompt);
+    }
+    Prompt.Choice = 0;
+    if (!Prompt.Choices.empty() && !FChoices.empty()) {
+        Prompt.Choice = FChoices.front();
+        FChoices.pop_front();
+    }
+    return MessageBox(Prompt.Text, Prompt.Caption, MB_OKCANCEL);
+}
+
 void TScriptedApplication::ProcessMessages() {
     ++FProcessMessagesCalls;
     if (OnProcessMessages) {
