@@ -44,8 +44,6 @@ constexpr std::array<TOption, 10> Options = {{
     {"--version", "", false, ForAll},
 }};
 
-// The largest split size whose part 000, one byte longer, still fits a FAT32 file.
-constexpr std::int64_t Fat32SplitSizeK = 4'194'303;
 
 struct TCommandInfo {
     std::string_view Name;
@@ -272,7 +270,7 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& Args) {
 
 std::optional<std::int64_t> ParseSplitSize(std::string_view Text) {
     if (EqualsIgnoringCase(Text, "fat32")) {
-        return Fat32SplitSizeK * 1024;
+        return TPartSetFormat::Fat32SplitSizeK * 1024;
     }
     std::uint64_t number = 0;
     const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), number);

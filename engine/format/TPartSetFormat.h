@@ -17,6 +17,10 @@ class TPartSetFormat {
     static constexpr int MaxParts = 255;
     // The split size is counted in KByte in an int.
     static constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
+    // The largest file on a FAT32 file system, and the largest split size whose part 000, one
+    // byte longer, still fits one.
+    static constexpr std::int64_t Fat32FileLimit = 4'294'967'295;
+    static constexpr std::int64_t Fat32SplitSizeK = 4'194'303;
 
     // The three-digit ending of part No: "000" to "254".
     static std::string NumberText(int No);

@@ -1,9 +1,16 @@
 #include "engine/run/TRunContext.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/format/TPartSetFormat.h"
 #include "engine/run/MediumQueries.h"
+#include "engine/text/MediumTexts.h"
 #include "engine/text/OutcomeTexts.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
+#include "platform/MediumEject.h"
+#include "platform/Paths.h"
 #include "platform/TApplication.h"
 
 namespace quarzel {
@@ -24,15 +31,187 @@ std::function<void()> TRunContext::Pulser() const {
     return [this] { Pulse(); };
 }
 
+void TRunContext::BeginMedia() {
+    FFolder = FSettings.DestDir;
+    FEjected.reset();
+    if (FSettings.DiskRequest) {
+        FMedia.Start(FSettings.DestDir);
+    }
+}
+
 bool TRunContext::WaitForMedium(int No, int Total, const std::string& FileName) {
     if (!FSettings.DiskRequest) {
         return true;
     }
+    EjectWrittenMedium();
+    return AskInsert(No, Total, FileName) && FollowMedium(No, Total, FileName);
+}
+
+bool TRunContext::AskInsert(int No, int Total, const std::string& FileName) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::NextDisk, FileName};
-    return !(FEvents.OnNextDisk
-                 ? StopIf(RaiseEvent(FEvents.OnNextDisk, No, FileName), outcome)
-                 : AskOkCancel(InsertDiskText(No, Total, FileName, "Please insert disk "),
-                               Tr(Language(), "Bestätigung", "Confirmation"), outcome));
+    if (FEvents.OnNextDisk) {
+        return !StopIf(RaiseEvent(FEvents.OnNextDisk, No, FileName), outcome);
+    }
+    TMediumPrompt prompt{InsertDiskText(No, Total, FileName, "Please insert disk "),
+                         Tr(Language(), "Bestätigung", "Confirmation")};
+    return !AskMedium(prompt, outcome);
+}
+
+bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
+    const TRunOutcome outcome{TStep::Stopped, TQuestion::NextDisk, FileName};
+    for (;;) {
+        TMediumFollower::TVerdict verdict = FMedia.Find();
+        std::string notice;
+        switch (verdict.Finding) {
+            case TMediumFollower::TFinding::Write:
+                return Place(No, verdict.Folder, FileName);
+            case TMediumFollower::TFinding::Choose: {
+                TMediumPrompt prompt{ChooseMediumText(Language()), MediumCaption(Language())};
+                for (const TMedium& medium : verdict.Choices) {
+                    prompt.Choices.push_back(MediumText(Language(), medium));
+                }
+                if (AskMedium(prompt, outcome)) {
+                    return false;
+                }
+                const auto choice = static_cast<std::size_t>(prompt.Choice);
+                if (choice < verdict.Choices.size()) {
+                    return Place(No, FMedia.FolderOn(verdict.Choices[choice]), FileName);
+                }
+                continue;
+            }
+            case TMediumFollower::TFinding::SameMedium: {
+                const auto last = FMedia.LastPresent();
+                if (Unanswerable(outcome)) {
+                    return false;
+                }
+                if (Application != nullptr &&
+                    Application->MessageBox(SameMediumText(Language(), FMedia.LastNo(), *last),
+                                            MediumCaption(Language()),
+                                            MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    return Place(No, verdict.Folder, FileName);
+                }
+                break;
+            }
+            case TMediumFollower::TFinding::NoneNew:
+                notice = NoNewMediumText(Language());
+                break;
+            case TMediumFollower::TFinding::Vanished:
+                notice =
+                    MediumGoneText(Language(), FSettings.DestDir, FMedia.StartMedium()->MountPoint);
+                break;
+        }
+        if (!notice.empty()) {
+            notice += "\n\n";
+        }
+        notice += InsertDiskText(No, Total, FileName, "Please insert disk ");
+        TMediumPrompt prompt{notice, MediumCaption(Language())};
+        if (AskMedium(prompt, outcome)) {
+            return false;
+        }
+    }
+}
+
+bool TRunContext::Place(int No, const std::string& Folder, const std::string& FileName) {
+    // A folder below a new medium's root is made as it was on the first.
+    std::error_code error;
+    if (!DirectoryExists(Folder) && !std::filesystem::create_directories(Folder, error)) {
+        std::string text =
+            Tr(Language(),
+               "Der Ordner konnte nicht angelegt werden: ", "Unable to create the folder: ");
+        text += Folder;
+        throw Exception(text, error.value());
+    }
+    FFolder = Folder;
+    if (!FMedia.Following()) {
+        return true;
+    }
+    return !Raise(FEvents.OnPartPlaced, No, JoinPath(Folder, ExtractFileName(FileName)));
+}
+
+void TRunContext::MediumWritten(int No, const std::string& Path) {
+    if (FSettings.DiskRequest) {
+        FMedia.Written(Path);
+        FMedia.SetLastNo(No);
+    }
+}
+
+void TRunContext::EjectWrittenMedium() {
+    if (!FSettings.DiskRequest || !FSettings.EjectMedia) {
+        return;
+    }
+    const auto last = FMedia.LastPresent();
+    if (!last || (FEjected && FEjected->SameFileSystem(*last))) {
+        return;
+    }
+    FEjected = last;
+    const std::string text = EjectText(*last);
+    if (FEvents.OnMediumNews) {
+        FEvents.OnMediumNews(text);
+    }
+}
+
+std::string TRunContext::EjectText(const TMedium& Medium) const {
+    const TEjectOutcome ejected = EjectMedium(Medium);
+    switch (ejected.Result) {
+        case TEjectResult::Ejected:
+            return EjectedText(Language(), Medium, ejected.PoweredOff);
+        case TEjectResult::NoService:
+            return NoEjectServiceText(Language(), Medium);
+        case TEjectResult::Failed:
+            break;
+    }
+    return EjectFailedText(Language(), Medium, ejected.Error);
+}
+
+void TRunContext::CheckFileFits(const std::string& FileName, std::int64_t Bytes) const {
+    if (Bytes <= TPartSetFormat::Fat32FileLimit) {
+        return;
+    }
+    const auto medium = FSettings.Media.MediumOf(FileName);
+    if (medium && medium->FsType == "vfat") {
+        throw Exception(Fat32LimitText(Language(), FileName, Bytes));
+    }
+}
+
+std::function<std::string()> TRunContext::MediumArrivals() const {
+    const TMediaSource& source = FSettings.Media;
+    const TSplitLanguage language = Language();
+    return [&source, language, before = source.Media()] {
+        std::string text;
+        for (const TMedium& medium : source.Media()) {
+            const bool known = std::any_of(before.begin(), before.end(), [&](const TMedium& Old) {
+                return Old.SameFileSystem(medium);
+            });
+            if (!known) {
+                text += text.empty() ? "" : "\n";
+                text += MediumFoundText(language, medium);
+            }
+        }
+        return text;
+    };
+}
+
+std::function<std::string()> TRunContext::MediumEjector() {
+    const auto last = FMedia.LastPresent();
+    if (!FSettings.DiskRequest || !last) {
+        return {};
+    }
+    return [this, medium = *last] {
+        FEjected = medium;
+        return EjectText(medium);
+    };
+}
+
+bool TRunContext::AskMedium(TMediumPrompt& Prompt, TRunOutcome Outcome) {
+    if (!Prompt.Arrivals) {
+        Prompt.Arrivals = MediumArrivals();
+    }
+    if (!Prompt.Eject && !FSettings.EjectMedia) {
+        Prompt.Eject = MediumEjector();
+    }
+    // With nobody to ask, stopping is the answer that cannot lose data.
+    return StopIf(Application == nullptr || Application->AskForMedium(Prompt) == IDCANCEL,
+                  std::move(Outcome));
 }
 
 bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t Required) {
@@ -52,14 +231,6 @@ bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t
             return false;
         }
     }
-}
-
-std::function<std::string()> TRunContext::MediumArrivals() const {
-    return [] { return std::string(); };
-}
-
-std::function<std::string()> TRunContext::MediumEjector() {
-    return {};
 }
 
 bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {

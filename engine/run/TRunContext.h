@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/media/TMediumFollower.h"
 #include "engine/run/RaiseEvent.h"
 #include "engine/run/SplitEvents.h"
 #include "engine/run/TRunOutcome.h"
 #include "engine/run/TSplitterSettings.h"
+#include "platform/TMediumPrompt.h"
 
 namespace quarzel {
 
@@ -49,9 +52,20 @@ class TRunContext {
         return StopIf(RaiseEvent(Event, std::forward<TArgs>(Args)...), {});
     }
 
-    // Where the user takes media in and out: asks for the medium of file No + 1 of Total.
-    // False when stopped.
+    // Before the first file of a split: where the set goes, and which medium holds it.
+    void BeginMedia();
+    // The folder where the next file of the set goes: the destination, or where a split that
+    // asks for media follows them, the same folder on the medium present.
+    const std::string& Folder() const { return FFolder; }
+    // Where the user takes media in and out: asks for the medium of file No + 1 of Total,
+    // FileName in the folder so far, and follows it to Folder(). False when stopped.
     bool WaitForMedium(int No, int Total, const std::string& FileName);
+    // File No of the set is complete on its medium at Path.
+    void MediumWritten(int No, const std::string& Path);
+    // Where the settings ask for it, ejects the medium written last, once.
+    void EjectWrittenMedium();
+    // Raises where a file of Bytes at FileName would not fit its file system.
+    void CheckFileFits(const std::string& FileName, std::int64_t Bytes) const;
     // Asks until Required bytes are free on the medium of FileName; false when stopped.
     bool WaitForSpace(int No, const std::string& FileName, std::int64_t Required);
     // For a file written after the parts (a recovery part): both of the above.
@@ -78,12 +92,23 @@ class TRunContext {
     bool Unanswerable(TRunOutcome Outcome);
     std::string InsertDiskText(int No, int Total, const std::string& FileName,
                                const char* EnglishStart) const;
+    bool AskInsert(int No, int Total, const std::string& FileName);
+    // After the user said the medium is in: the folder on the medium present.
+    bool FollowMedium(int No, int Total, const std::string& FileName);
+    bool Place(int No, const std::string& Folder, const std::string& FileName);
+    // The answer to a question for a medium; true for Cancel.
+    bool AskMedium(TMediumPrompt& Prompt, TRunOutcome Outcome);
+    std::string EjectText(const TMedium& Medium) const;
 
     const TSplitterSettings& FSettings;
     const TSplitEvents& FEvents;
     std::int64_t FSplitCount = 0;
     std::uint8_t FCheckSum = 0;
     TRunOutcome FOutcome;
+    TMediumFollower FMedia{FSettings.Media};
+    std::string FFolder;
+    // The medium ejected last, so that it is not ejected twice.
+    std::optional<TMedium> FEjected;
 };
 
 }  // namespace quarzel

@@ -14,8 +14,8 @@ std::string TSplitterSettings::PartName(const std::string& Dir, int No) const {
     return TPartSetFormat::DataPartName(Dir, BaseName, No);
 }
 
-std::string TSplitterSettings::ManifestPath() const {
-    return JoinPath(DestDir, TManifest::FileName(BaseName));
+std::string TSplitterSettings::ManifestPath(const std::string& Dir) const {
+    return JoinPath(Dir, TManifest::FileName(BaseName));
 }
 
 }  // namespace quarzel

@@ -33,8 +33,8 @@ struct TSplitterSettings {
 
     std::string SourcePath() const;
     std::string PartName(const std::string& Dir, int No) const;
-    // The manifest of a split, in the destination.
-    std::string ManifestPath() const;
+    // The manifest of a split in Dir.
+    std::string ManifestPath(const std::string& Dir) const;
 };
 
 }  // namespace quarzel

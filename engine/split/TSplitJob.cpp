@@ -32,10 +32,11 @@ bool TSplitJob::Run() {
     const TSplitterSettings& settings = FRun.Settings();
     FRun.Go();
     FRun.SetCheckSum(0);
+    FRun.BeginMedia();
     FDigests.clear();
     // A set whose manifest cannot have a name is refused before any part is written.
     if (settings.Manifest) {
-        CheckNameFits(settings.ManifestPath());
+        CheckNameFits(settings.ManifestPath(settings.DestDir));
     }
     std::unique_ptr<TSplitRecovery> recovery;
     if (settings.SourceStream == nullptr && settings.RecoveryParts > 0) {
@@ -58,6 +59,8 @@ bool TSplitJob::Run() {
     // A split that stopped lets go of its parts too.
     if (!done) {
         FHeldParts.Drop();
+    } else {
+        FRun.EjectWrittenMedium();
     }
     return done;
 }
@@ -167,13 +170,16 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     if (!last && FRun.Raise(events.OnBeforeFileProgress, No, BlockPercent)) {
         return false;
     }
-    const std::string name = settings.PartName(settings.DestDir, No);
     // The count byte leads part 000, the checksum byte ends the last part, which from a
     // stream may be any part.
     const std::int64_t partBytes =
         DataLength + TPartSetFormat::DataStart(No) + (last || stream ? 1 : 0);
-    if (!FRun.WaitForMedium(No, parts, name) || !FRun.WaitForSpace(No, name, partBytes) ||
-        FRun.RefuseExisting(name)) {
+    if (!FRun.WaitForMedium(No, parts, settings.PartName(FRun.Folder(), No))) {
+        return false;
+    }
+    const std::string name = settings.PartName(FRun.Folder(), No);
+    FRun.CheckFileFits(name, partBytes);
+    if (!FRun.WaitForSpace(No, name, partBytes) || FRun.RefuseExisting(name)) {
         return false;
     }
     auto held =
@@ -213,6 +219,10 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     if (last || settings.DiskRequest) {
         WriteBehind.MakeDurable();
     }
+    if (No == 0) {
+        FFirstPart = name;
+    }
+    FRun.MediumWritten(No, name);
     BlockPercent = DataLength >= TBlockCopy::BlockSize ? 100 : 0;
     if (last) {
         In.Close();
@@ -229,12 +239,12 @@ void TSplitJob::RemoveStaleFiles(int No) const {
     }
     const TSplitterSettings& settings = FRun.Settings();
     // A manifest of an earlier set of this name must never vouch for the new parts.
-    RemoveFileIfExists(settings.ManifestPath());
+    RemoveFileIfExists(settings.ManifestPath(FRun.Folder()));
     // Nor may its recovery parts count as parts of the new set. A folder is the user's.
     const int own = settings.SourceStream == nullptr ? settings.RecoveryParts : 0;
     for (int index = own; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
         const std::string path =
-            TPartSetFormat::RecoveryPartName(settings.DestDir, settings.BaseName, index);
+            TPartSetFormat::RecoveryPartName(FRun.Folder(), settings.BaseName, index);
         if (FileExists(path)) {
             RemoveFileIfExists(path);
         }
@@ -243,7 +253,7 @@ void TSplitJob::RemoveStaleFiles(int No) const {
 
 void TSplitJob::SetStreamCount(int Parts) {
     FRun.SetSplitCount(Parts);
-    const std::string name = FRun.Settings().PartName(FRun.Settings().DestDir, 0);
+    const std::string& name = FFirstPart;
     const auto countByte = static_cast<unsigned char>(Parts);
     // Part 000 is held by this run unless its medium was taken out.
     TFileStream* const held = FHeldParts.First();
@@ -299,7 +309,8 @@ void TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const 
     for (const TManifest::TEntry& entry : More) {
         manifest.Add(entry.Name, entry.Hash);
     }
-    manifest.Save(settings.ManifestPath());
+    // Beside the last file of the set, on the last medium.
+    manifest.Save(settings.ManifestPath(FRun.Folder()));
 }
 
 void TSplitJob::Refuse(const char* German, const char* English, const std::string& Path) const {

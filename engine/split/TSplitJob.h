@@ -54,6 +54,8 @@ class TSplitJob {
     THeldParts FHeldParts;
     // The hash of each part written, in order.
     std::vector<std::string> FDigests;
+    // Where part 000 went, which a stream's split completes with its count at the end.
+    std::string FFirstPart;
 };
 
 }  // namespace quarzel

@@ -56,6 +56,7 @@ bool TSplitRecovery::Start() {
         return true;
     }
     const int positions = FSet.DataParts + FSet.RecoveryParts;
+    FRun.CheckFileFits(PartPath(0), FSet.FileSize());
     if (!FRun.WaitForMediumOf(FSet.DataParts, positions, PartPath(0),
                               FSet.FileSize() * FSet.RecoveryParts) ||
         !FWriter.Prepare(FRun.Settings().DestDir, FRun.Settings().BaseName, FIndices)) {
@@ -117,13 +118,16 @@ bool TSplitRecovery::WriteOnMedia() {
     const int positions = FSet.DataParts + FSet.RecoveryParts;
     // One pass for each medium: a medium taken out cannot be written later.
     for (const int index : FIndices) {
-        if (!FRun.WaitForMediumOf(FSet.DataParts + index, positions, PartPath(index),
-                                  FSet.FileSize()) ||
-            !FWriter.Write(FRun.Settings().DestDir, FRun.Settings().BaseName, {index},
-                           FRun.CheckSum()) ||
+        if (!FRun.WaitForMedium(FSet.DataParts + index, positions, PartPath(index))) {
+            return false;
+        }
+        FRun.CheckFileFits(PartPath(index), FSet.FileSize());
+        if (!FRun.WaitForSpace(FSet.DataParts + index, PartPath(index), FSet.FileSize()) ||
+            !FWriter.Write(FRun.Folder(), FRun.Settings().BaseName, {index}, FRun.CheckSum()) ||
             !Done({index})) {
             return false;
         }
+        FRun.MediumWritten(FSet.DataParts + index, PartPath(index));
     }
     EndSplit();
     return true;
@@ -158,8 +162,7 @@ void TSplitRecovery::EndSplit() const {
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {
-    return TPartSetFormat::RecoveryPartName(FRun.Settings().DestDir, FRun.Settings().BaseName,
-                                            Index);
+    return TPartSetFormat::RecoveryPartName(FRun.Folder(), FRun.Settings().BaseName, Index);
 }
 
 }  // namespace quarzel

@@ -1,0 +1,130 @@
+#include "engine/media/TMediumFollower.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace quarzel {
+
+namespace {
+
+std::string Resolved(const std::string& Path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Path.c_str(), nullptr),
+                                                               &std::free);
+    return resolved ? std::string(resolved.get()) : Path;
+}
+
+bool IsStrictlyBelow(const std::string& Path, const std::string& Folder) {
+    if (Path == Folder) {
+        return false;
+    }
+    if (Folder == "/") {
+        return true;
+    }
+    return Path.starts_with(Folder) && Path[Folder.size()] == '/';
+}
+
+bool Contains(const std::vector<TMedium>& Media, const TMedium& Medium) {
+    return std::any_of(Media.begin(), Media.end(),
+                       [&](const TMedium& Other) { return Other.SameFileSystem(Medium); });
+}
+
+}  // namespace
+
+TMediumFollower::TMediumFollower(const TMediaSource& Source) : FSource(Source) {}
+
+void TMediumFollower::Start(const std::string& DestDir) {
+    FDestDir = DestDir;
+    FStart = FSource.MediumOf(DestDir);
+    FBelowRoot.clear();
+    FWritten.clear();
+    FLastNo = -1;
+    FAtStart = FSource.Media();
+    if (FStart) {
+        const std::string dest = Resolved(DestDir);
+        if (IsStrictlyBelow(dest, FStart->MountPoint)) {
+            FBelowRoot = dest.substr(FStart->MountPoint == "/" ? 1 : FStart->MountPoint.size() + 1);
+        }
+        // The destination's own medium is the one the run begins with, not one that stays in.
+        std::erase_if(FAtStart,
+                      [this](const TMedium& Medium) { return Medium.SameFileSystem(*FStart); });
+    }
+}
+
+TMediumFollower::TVerdict TMediumFollower::Find() const {
+    const std::optional<TMedium> now = FSource.MediumOf(FDestDir);
+    const bool vanished = DestinationVanished(now);
+    if (!Following()) {
+        return vanished ? TVerdict{TFinding::Vanished, {}, {}}
+                        : TVerdict{TFinding::Write, FDestDir, {}};
+    }
+    const std::optional<TMedium> last = LastPresent();
+    // A medium mounted where the destination lies, and not the one written last.
+    if (!vanished && now && now->User &&
+        (FWritten.empty() || !now->SameFileSystem(FWritten.back()))) {
+        return {TFinding::Write, FolderOn(*now), {}};
+    }
+    std::vector<TMedium> unwritten;
+    for (const TMedium& medium : FSource.Media()) {
+        if (!WrittenBefore(medium)) {
+            unwritten.push_back(medium);
+        }
+    }
+    std::vector<TMedium> fresh;
+    std::copy_if(unwritten.begin(), unwritten.end(), std::back_inserter(fresh),
+                 [this](const TMedium& Medium) { return !MountedAtStart(Medium); });
+    if (fresh.size() == 1) {
+        return {TFinding::Write, FolderOn(fresh.front()), {}};
+    }
+    if (fresh.size() > 1) {
+        return {TFinding::Choose, {}, fresh};
+    }
+    if (last && unwritten.empty()) {
+        return {TFinding::SameMedium, FolderOn(*last), {}};
+    }
+    // Media in since the start are never taken without asking.
+    if (!unwritten.empty()) {
+        return {TFinding::Choose, {}, unwritten};
+    }
+    return {vanished ? TFinding::Vanished : TFinding::NoneNew, {}, {}};
+}
+
+std::string TMediumFollower::FolderOn(const TMedium& Medium) const {
+    return FBelowRoot.empty() ? Medium.MountPoint : JoinPath(Medium.MountPoint, FBelowRoot);
+}
+
+void TMediumFollower::Written(const std::string& Path) {
+    if (auto medium = FSource.MediumOf(Path)) {
+        FWritten.push_back(std::move(*medium));
+    }
+}
+
+std::optional<TMedium> TMediumFollower::LastPresent() const {
+    if (FWritten.empty()) {
+        return std::nullopt;
+    }
+    for (const TMedium& medium : FSource.Media()) {
+        if (medium.SameFileSystem(FWritten.back())) {
+            return medium;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TMediumFollower::WrittenBefore(const TMedium& Medium) const {
+    return Contains(FWritten, Medium);
+}
+
+bool TMediumFollower::MountedAtStart(const TMedium& Medium) const {
+    return Contains(FAtStart, Medium);
+}
+
+// The file system that holds the destination now lies above the mount point that held it.
+bool TMediumFollower::DestinationVanished(const std::optional<TMedium>& Now) const {
+    return FStart && Now && IsStrictlyBelow(FStart->MountPoint, Now->MountPoint);
+}
+
+}  // namespace quarzel

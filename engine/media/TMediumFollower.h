@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/TMediaSource.h"
+#include "platform/TMedium.h"
+
+namespace quarzel {
+
+// Where the next file of a split goes while the user takes media in and out: onto the medium
+// present when the user answers, never onto the file system under a vanished mount point.
+class TMediumFollower {
+  public:
+    enum class TFinding {
+        // Write into Folder.
+        Write,
+        // Several media came: the user chooses one of Choices.
+        Choose,
+        // The medium written last is still the only one there.
+        SameMedium,
+        // No medium came that the run has not written yet.
+        NoneNew,
+        // The destination was a mount point and is a plain folder of another file system now.
+        Vanished,
+    };
+    struct TVerdict {
+        TFinding Finding = TFinding::Write;
+        std::string Folder;
+        std::vector<TMedium> Choices;
+    };
+
+    explicit TMediumFollower(const TMediaSource& Source);
+
+    // At the start of a run, with the destination that the user gave.
+    void Start(const std::string& DestDir);
+    // The destination lay on a medium that a user inserts when the run began.
+    bool Following() const { return FStart && FStart->User; }
+    // After the user answered that the medium is in.
+    TVerdict Find() const;
+    // The destination's folder on Medium.
+    std::string FolderOn(const TMedium& Medium) const;
+    // A file of the set is complete at Path.
+    void Written(const std::string& Path);
+    // The medium written last, where it is still mounted.
+    std::optional<TMedium> LastPresent() const;
+    // The number of the file written last (counted from 0).
+    int LastNo() const { return FLastNo; }
+    void SetLastNo(int No) { FLastNo = No; }
+    // The medium where the destination lay when the run began.
+    const std::optional<TMedium>& StartMedium() const { return FStart; }
+    const std::string& DestDir() const { return FDestDir; }
+    const TMediaSource& Source() const { return FSource; }
+
+  private:
+    bool WrittenBefore(const TMedium& Medium) const;
+    bool MountedAtStart(const TMedium& Medium) const;
+    bool DestinationVanished(const std::optional<TMedium>& Now) const;
+
+    const TMediaSource& FSource;
+    std::string FDestDir;
+    std::optional<TMedium> FStart;
+    // The destination below its medium's root, "" for the root itself.
+    std::string FBelowRoot;
+    // The user media mounted when the run began: a disk that stays in is no new medium.
+    std::vector<TMedium> FAtStart;
+    std::vector<TMedium> FWritten;
+    int FLastNo = -1;
+};
+
+}  // namespace quarzel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/SplitLanguage.h"
+#include "platform/TMedium.h"
+#include "platform/TMediumPrompt.h"
+
+namespace quarzel {
+
+// The texts of the questions and news on media, the same in the window and the tool.
+
+// "LABEL in MOUNTPOINT, N MB frei": a medium as a choice or as found.
+std::string MediumText(TSplitLanguage Language, const TMedium& Medium);
+std::string MediumFoundText(TSplitLanguage Language, const TMedium& Medium);
+// After OK, where no medium came that the run has not written yet.
+const char* NoNewMediumText(TSplitLanguage Language);
+// Where the destination was a medium's mount point when the run began and is a plain folder
+// of another file system now.
+std::string MediumGoneText(TSplitLanguage Language, const std::string& DestDir,
+                           const std::string& MountPoint);
+// Where the medium of part No (counted from 0) is still the only one there.
+std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Medium);
+// Where several new media came: before the list to choose from.
+const char* ChooseMediumText(TSplitLanguage Language);
+const char* MediumCaption(TSplitLanguage Language);
+// File Path of Bytes does not fit a FAT32 file system.
+std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std::int64_t Bytes);
+std::string EjectedText(TSplitLanguage Language, const TMedium& Medium, bool PoweredOff);
+std::string EjectFailedText(TSplitLanguage Language, const TMedium& Medium,
+                            const std::string& Error);
+std::string NoEjectServiceText(TSplitLanguage Language, const TMedium& Medium);
+// Where a file of the set goes, on the medium present.
+std::string PartPlacedText(TSplitLanguage Language, const std::string& Path);
+
+}  // namespace quarzel
