@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* Synopsis =
     "  quarzel-cli split   SOURCE DESTDIR --size SIZE [--recovery M] [--no-manifest]\n"
-    "                      [--ask-disk] [--no-overwrite] [--lang de|en] [-q]\n"
+    "                      [--ask-disk] [--eject] [--no-overwrite] [--lang de|en] [-q]\n"
     "  quarzel-cli split   - DESTDIR --name NAME --size SIZE [--no-manifest] [--no-overwrite]\n"
     "                      [--lang de|en] [-q]\n"
     "  quarzel-cli restore ORIGINAL DESTDIR|- [--ask-disk] [--no-overwrite] [--lang de|en] [-q]\n"
@@ -46,6 +46,8 @@ constexpr const char* GermanHelp =
     "  --no-manifest   kein NAME.sha256 schreiben\n"
     "  --ask-disk      vor jeder Teildatei (split) oder bei jeder fehlenden Teildatei\n"
     "                  (restore) nach dem Datenträger fragen\n"
+    "  --eject         wie --ask-disk, und jeden Datenträger über UDisks2 auswerfen,\n"
+    "                  sobald seine Teile darauf sind (split)\n"
     "  --no-overwrite  abbrechen statt eine vorhandene Datei zu überschreiben\n"
     "  --lang de|en    Sprache der Meldungen; sonst Deutsch, wenn LANGUAGE (der erste\n"
     "                  Eintrag) oder sonst LC_ALL, LC_MESSAGES oder LANG die Sprache de\n"
@@ -107,6 +109,8 @@ constexpr const char* EnglishHelp =
     "  --no-manifest   write no NAME.sha256\n"
     "  --ask-disk      ask for the medium before every part file (split) or for each\n"
     "                  missing part file (restore)\n"
+    "  --eject         as --ask-disk, and eject each medium through UDisks2 once its\n"
+    "                  parts are on it (split)\n"
     "  --no-overwrite  stop instead of overwriting an existing file\n"
     "  --lang de|en    language of the messages; else German when LANGUAGE (its first\n"
     "                  entry) or else LC_ALL, LC_MESSAGES or LANG names the language de\n"

@@ -16,6 +16,7 @@
 #include "engine/recovery/TRecoveryHeader.h"
 #include "engine/run/EPartDamaged.h"
 #include "engine/run/EPartMissing.h"
+#include "engine/text/MediumTexts.h"
 #include "engine/verify/TSetVerifier.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -252,6 +253,7 @@ void TCliRunner::Prepare(const std::string& Source, const std::string& DestDir) 
     FSplitter.SetSourceFile(Source);
     FSplitter.SetDestDir(DestDir);
     FSplitter.SetDiskRequest(FOptions.AskDisk);
+    FSplitter.SetEjectMedia(FOptions.Eject);
     if (FOptions.NoOverwrite) {
         FSplitter.OnFileExists = [](const std::string&, bool& Abort) { Abort = true; };
     }
@@ -269,8 +271,17 @@ void TCliRunner::AssignEvents(TProgressPrinter& Printer, const std::string& Part
         Printer.Block(no, static_cast<int>(FSplitter.SplitCount()), percent);
         Abort = StopRequested();
     };
+    FPlaced.clear();
+    FSplitter.OnPartPlaced = [this, &Printer](int no, const std::string& filename, bool& Abort) {
+        FPlaced[no] = filename;
+        Printer.Note(PartPlacedText(FLanguage, filename));
+        Abort = StopRequested();
+    };
+    FSplitter.OnMediumNews = [&Printer](const std::string& Text) { Printer.Note(Text); };
     FSplitter.OnFileProgress = [this, &Printer, PartsDir](int no, int, bool& Abort) {
-        Printer.PartDone(no, static_cast<int>(FSplitter.SplitCount()), PartName(PartsDir, no));
+        const auto placed = FPlaced.find(no);
+        Printer.PartDone(no, static_cast<int>(FSplitter.SplitCount()),
+                         placed != FPlaced.end() ? placed->second : PartName(PartsDir, no));
         Abort = StopRequested();
     };
     FSplitter.OnSumCheckProgress = [&Printer](int percent, bool& Abort) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ class TCliRunner {
     TTerminalApplication FApplication;
     TFileSplitter FSplitter;
     bool FCanAsk = false;
+    // Where each part went that the run followed onto a medium.
+    std::map<int, std::string> FPlaced;
 };
 
 }  // namespace quarzel::cli

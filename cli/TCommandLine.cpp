@@ -31,19 +31,19 @@ struct TOption {
     }
 };
 
-constexpr std::array<TOption, 10> Options = {{
+constexpr std::array<TOption, 11> Options = {{
     {"--size", "", true, ForSplit},
     {"--recovery", "", true, ForSplit},
     {"--name", "", true, ForSplit},
     {"--no-manifest", "", false, ForSplit},
     {"--ask-disk", "", false, ForSplit | ForRestore},
+    {"--eject", "", false, ForSplit},
     {"--no-overwrite", "", false, ForSplit | ForRestore},
     {"--lang", "", true, ForAll},
     {"--quiet", "-q", false, ForSplit | ForRestore | ForRepair},
     {"--help", "-h", false, ForAll},
     {"--version", "", false, ForAll},
 }};
-
 
 struct TCommandInfo {
     std::string_view Name;
@@ -185,6 +185,10 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
     } else if (Option.Name == "--no-manifest") {
         FResult.NoManifest = true;
     } else if (Option.Name == "--ask-disk") {
+        FResult.AskDisk = true;
+    } else if (Option.Name == "--eject") {
+        // Ejecting a medium only makes sense where the next one is asked for.
+        FResult.Eject = true;
         FResult.AskDisk = true;
     } else if (Option.Name == "--no-overwrite") {
         FResult.NoOverwrite = true;

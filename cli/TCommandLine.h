@@ -47,6 +47,8 @@ struct TCliOptions {
     std::string Name;
     bool NoManifest = false;
     bool AskDisk = false;
+    // Eject each medium through UDisks2 once its parts are on it; implies AskDisk.
+    bool Eject = false;
     bool NoOverwrite = false;
     bool Quiet = false;
     std::optional<TSplitLanguage> Language;

@@ -85,6 +85,14 @@ void TProgressPrinter::RecoveryPartDone(int Index, int Count, const std::string&
     }
 }
 
+void TProgressPrinter::Note(const std::string& Text) {
+    if (FStyle == TProgressStyle::Quiet) {
+        return;
+    }
+    EndLine();
+    WriteText(STDERR_FILENO, Text + "\n");
+}
+
 void TProgressPrinter::Verified() {
     if (FStyle == TProgressStyle::Quiet) {
         return;

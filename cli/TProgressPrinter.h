@@ -34,6 +34,9 @@ class TProgressPrinter {
     void Recovery(int Percent);
     void RecoveryPartDone(int Index, int Count, const std::string& Name);
     void Verified();
+    // A line of its own on where a part goes or what happened to a medium; shown in every
+    // style but the quiet one.
+    void Note(const std::string& Text);
     // Ends the live line, so that what follows starts on a line of its own.
     void EndLine();
 

@@ -1,11 +1,16 @@
 #include "TTerminalApplication.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 
 #include "Handles.h"
+#include "TMountWatch.h"
 
 namespace quarzel {
 
@@ -53,6 +58,78 @@ int TTerminalApplication::MessageBox(const std::string& Text, const std::string&
         return Refusal(Flags);
     }
     return Ask(terminal.Handle(), question, Flags);
+}
+
+int TTerminalApplication::AskForMedium(TMediumPrompt& Prompt) {
+    std::string question =
+        (Prompt.Caption.empty() ? "" : "[" + Prompt.Caption + "] ") + Prompt.Text + "\n";
+    for (std::size_t i = 0; i < Prompt.Choices.size(); ++i) {
+        question += "  " + std::to_string(i + 1) + ") " + Prompt.Choices[i] + "\n";
+    }
+    const TTerminal terminal;
+    if (terminal.Handle() < 0) {
+        FReport(question);
+        return IDCANCEL;
+    }
+    const std::size_t count = Prompt.Choices.size();
+    const std::string choices = count == 0 ? Choices(MB_OKCANCEL) : NumberChoices(count);
+    WriteText(terminal.Handle(), "\n" + question);
+    for (;;) {
+        WriteText(terminal.Handle(), choices + " ");
+        const auto reply = ReadLineWatching(terminal.Handle(), Prompt, choices);
+        if (!reply) {
+            WriteText(terminal.Handle(), "\n");
+            return IDCANCEL;
+        }
+        const auto answer = AnswerFor(*reply, MB_OKCANCEL);
+        if (count == 0 || answer == IDCANCEL) {
+            if (answer) {
+                return *answer;
+            }
+            continue;
+        }
+        // Enter takes the first medium.
+        std::size_t number = 1;
+        const char* end = reply->data() + reply->size();
+        if (!reply->empty() && (std::from_chars(reply->data(), end, number).ptr != end ||
+                                number < 1 || number > count)) {
+            continue;
+        }
+        Prompt.Choice = static_cast<int>(number - 1);
+        return IDOK;
+    }
+}
+
+std::string TTerminalApplication::NumberChoices(std::size_t Count) const {
+    const std::string range = "[1-" + std::to_string(Count) + "]";
+    return range + Tr(FLanguage, " Nummer, [a] Abbrechen:", " number, [c] Cancel:");
+}
+
+std::optional<std::string> TTerminalApplication::ReadLineWatching(
+    int Terminal, const TMediumPrompt& Prompt, const std::string& Choices) const {
+    if (!Prompt.Arrivals) {
+        return ReadLine(Terminal);
+    }
+    TMountWatch watch;
+    std::string shown;
+    for (;;) {
+        std::array<pollfd, 2> waits{{{Terminal, POLLIN, 0}, {watch.Handle(), POLLPRI, 0}}};
+        const int ready = ::poll(waits.data(), watch.Handle() < 0 ? 1 : 2, -1);
+        if (ready < 0) {
+            // An interrupting signal (Ctrl-C) refuses, as while reading.
+            return std::nullopt;
+        }
+        if ((waits[1].revents & (POLLPRI | POLLERR)) != 0 && watch.Wait(0)) {
+            const std::string arrivals = Prompt.Arrivals();
+            if (!arrivals.empty() && arrivals != shown) {
+                shown = arrivals;
+                WriteText(Terminal, "\n" + arrivals + "\n" + Choices + " ");
+            }
+        }
+        if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            return ReadLine(Terminal);
+        }
+    }
 }
 
 void TTerminalApplication::ShowException(const std::exception& E) {

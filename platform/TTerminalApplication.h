@@ -27,6 +27,9 @@ class TTerminalApplication : public TApplication {
     // A terminal is there to ask on.
     bool CanAsk() const override;
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
+    // Numbered choices where there are some; while it waits for the answer, a line for each
+    // medium that arrives.
+    int AskForMedium(TMediumPrompt& Prompt) override;
     void ProcessMessages() override {}
     void ShowException(const std::exception& E) override;
 
@@ -35,6 +38,10 @@ class TTerminalApplication : public TApplication {
     std::string Choices(int Flags) const;
     static std::optional<int> AnswerFor(std::string_view Reply, int Flags);
     static std::optional<std::string> ReadLine(int Terminal);
+    // Reads a line, telling the arrivals whenever the mount table changes meanwhile.
+    std::optional<std::string> ReadLineWatching(int Terminal, const TMediumPrompt& Prompt,
+                                                const std::string& Choices) const;
+    std::string NumberChoices(std::size_t Count) const;
     static int Refusal(int Flags);
 
     TApplication* FPrevious;

@@ -96,6 +96,25 @@ std::string TMediumFollower::FolderOn(const TMedium& Medium) const {
     return FBelowRoot.empty() ? Medium.MountPoint : JoinPath(Medium.MountPoint, FBelowRoot);
 }
 
+std::string TMediumFollower::Locate(const std::string& Path) const {
+    if (FindEntry(Path)) {
+        return Path;
+    }
+    const std::string name = ExtractFileName(Path);
+    const std::vector<TMedium> media = FSource.Media();
+    for (const TMedium& medium : media) {
+        if (const std::string there = JoinPath(FolderOn(medium), name); FindEntry(there)) {
+            return there;
+        }
+    }
+    for (const TMedium& medium : media) {
+        if (const std::string there = JoinPath(medium.MountPoint, name); FindEntry(there)) {
+            return there;
+        }
+    }
+    return Path;
+}
+
 void TMediumFollower::Written(const std::string& Path) {
     if (auto medium = FSource.MediumOf(Path)) {
         FWritten.push_back(std::move(*medium));
@@ -122,9 +141,10 @@ bool TMediumFollower::MountedAtStart(const TMedium& Medium) const {
     return Contains(FAtStart, Medium);
 }
 
-// The file system that holds the destination now lies above the mount point that held it.
+// The mount point that held the destination is a plain folder of the file system above it.
 bool TMediumFollower::DestinationVanished(const std::optional<TMedium>& Now) const {
-    return FStart && Now && IsStrictlyBelow(FStart->MountPoint, Now->MountPoint);
+    return FStart && Now && IsStrictlyBelow(FStart->MountPoint, Now->MountPoint) &&
+           DirectoryExists(FStart->MountPoint);
 }
 
 }  // namespace quarzel

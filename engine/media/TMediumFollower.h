@@ -41,6 +41,9 @@ class TMediumFollower {
     TVerdict Find() const;
     // The destination's folder on Medium.
     std::string FolderOn(const TMedium& Medium) const;
+    // Where a file of the set that would lie at Path is: there, else in the same folder on a
+    // mounted user medium, else at a medium's root; Path where it is nowhere.
+    std::string Locate(const std::string& Path) const;
     // A file of the set is complete at Path.
     void Written(const std::string& Path);
     // The medium written last, where it is still mounted.

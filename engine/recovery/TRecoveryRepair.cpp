@@ -253,7 +253,7 @@ void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
 TRecoveryRepair::TFoundHeaders TRecoveryRepair::ReadHeaders() const {
     TFoundHeaders found(TRecoveryHeader::MaxRecoveryParts);
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        const std::string path = TPartSetFormat::RecoveryPartName(FDir, FBaseName, index);
+        const std::string path = Found(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index));
         const auto entry = FindEntry(path);
         if (!entry || entry->IsDirectory) {
             continue;
@@ -333,7 +333,7 @@ std::vector<TRecoveryHeader> TRecoveryRepair::VotedShapes(const TFoundHeaders& F
 }
 
 std::optional<TRecoveryHeader> TRecoveryRepair::DataPartsShape(int RecoveryParts) const {
-    const std::string first = TPartSetFormat::DataPartName(FDir, FBaseName, 0);
+    const std::string first = Found(TPartSetFormat::DataPartName(FDir, FBaseName, 0));
     const auto firstEntry = FindEntry(first);
     // A named pipe or a device is no part to read the count byte from.
     if (!firstEntry || firstEntry->IsDirectory || firstEntry->Size < 2) {
@@ -342,7 +342,7 @@ std::optional<TRecoveryHeader> TRecoveryRepair::DataPartsShape(int RecoveryParts
     const int count = TPartSetFormat::ReadCountByte(first).value_or(0);
     const auto lastEntry =
         count < 2 ? std::nullopt
-                  : FindEntry(TPartSetFormat::DataPartName(FDir, FBaseName, count - 1));
+                  : FindEntry(Found(TPartSetFormat::DataPartName(FDir, FBaseName, count - 1)));
     if (!lastEntry || lastEntry->IsDirectory) {
         return std::nullopt;
     }
@@ -377,11 +377,12 @@ std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) con
     std::vector<std::string> hashed;
     std::vector<std::string> paths;
     for (const std::string& name : names) {
-        const auto entry = FindEntry(JoinPath(FDir, name));
+        const std::string path = Found(JoinPath(FDir, name));
+        const auto entry = FindEntry(path);
         // A named pipe or a device tells no size and is not opened.
         if (Manifest.Find(name) && entry && !entry->IsDirectory && entry->Size > 0) {
             hashed.push_back(name);
-            paths.push_back(JoinPath(FDir, name));
+            paths.push_back(path);
         }
     }
     const std::vector<std::string> hashes = Localized(FLanguage, [&] { return HashFiles(paths); });
@@ -434,9 +435,9 @@ void TRecoveryRepair::MarkDamaged(int Position, const std::string& Reason) {
 }
 
 std::string TRecoveryRepair::PartPath(int Position) const {
-    return Position < FSet.DataParts
-               ? TPartSetFormat::DataPartName(FDir, FBaseName, Position)
-               : TPartSetFormat::RecoveryPartName(FDir, FBaseName, Position - FSet.DataParts);
+    return Found(Position < FSet.DataParts ? TPartSetFormat::DataPartName(FDir, FBaseName, Position)
+                                           : TPartSetFormat::RecoveryPartName(
+                                                 FDir, FBaseName, Position - FSet.DataParts));
 }
 
 bool TRecoveryRepair::CanRebuild() const {
@@ -662,9 +663,13 @@ bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::ui
     return true;
 }
 
+std::string TRecoveryRepair::Found(const std::string& Path) const {
+    return Locate ? Locate(Path) : Path;
+}
+
 bool TRecoveryRepair::Present() const {
     for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
-        if (FileExists(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index))) {
+        if (FileExists(Found(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index)))) {
             return true;
         }
     }

@@ -85,8 +85,12 @@ class TRecoveryRepair {
     // Bytes of a part rebuilt cell by cell, once for each range; where not set, OnRebuilt
     // tells the part.
     std::function<void(const std::string& Path, const TByteRange& Range)> OnRebuiltBytes;
+    // Where a file of the set that would lie at Path is found, for a set on several media;
+    // where not set, at Path.
+    std::function<std::string(const std::string& Path)> Locate;
 
   private:
+    std::string Found(const std::string& Path) const;
     // What stands in the file of a recovery part.
     struct TFoundHeader {
         TRecoveryHeader Header;

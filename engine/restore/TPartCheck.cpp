@@ -22,7 +22,7 @@ bool TPartCheck::Start(const std::string& Dir, const std::string& BaseName, bool
 
 bool TPartCheck::Check(int No, int Count, const std::string& Path, const std::string& Digest) {
     if (!FManifest) {
-        FRead.emplace_back(Path, Digest);
+        FRead.push_back({No, Path, Digest});
         return true;
     }
     const bool matches =
@@ -34,15 +34,19 @@ bool TPartCheck::Check(int No, int Count, const std::string& Path, const std::st
     return matches;
 }
 
-std::optional<std::string> TPartCheck::Finish(int Count) {
-    if (FManifest || !FMoreMedia || !NameExists(ManifestPath())) {
+std::optional<std::string> TPartCheck::Finish(
+    int Count, const std::function<std::string(const std::string&)>& Locate) {
+    if (FManifest || !FMoreMedia) {
         return std::nullopt;
     }
-    FManifest = TManifest::Load(ManifestPath(), FLanguage);
-    for (std::size_t no = 0; no < FRead.size(); ++no) {
-        const auto& [path, digest] = FRead[no];
-        if (!Check(static_cast<int>(no), Count, path, digest)) {
-            return path;
+    const std::string path = Locate(ManifestPath());
+    if (!NameExists(path)) {
+        return std::nullopt;
+    }
+    FManifest = TManifest::Load(path, FLanguage);
+    for (const TRead& read : FRead) {
+        if (!Check(read.No, Count, read.Path, read.Digest)) {
+            return read.Path;
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,10 +24,11 @@ class TPartCheck {
     // Part No of a set of Count parts, read from Path, has Digest: false where the manifest
     // names another. Raises Exception where the manifest does not fit the set.
     bool Check(int No, int Count, const std::string& Path, const std::string& Digest);
-    // After the last part: where no manifest was there at the start, looks beside the last
-    // part and checks the parts read before. The path of the first part that does not match,
-    // or nothing.
-    std::optional<std::string> Finish(int Count);
+    // After the last part: where no manifest was there at the start, looks for it where
+    // Locate finds it, beside the last part, and checks the parts read before. The path of
+    // the first part that does not match, or nothing.
+    std::optional<std::string> Finish(int Count,
+                                      const std::function<std::string(const std::string&)>& Locate);
     // The manifest known so far; null for none.
     const TManifest* Manifest() const { return FManifest ? &*FManifest : nullptr; }
 
@@ -38,8 +40,13 @@ class TPartCheck {
     bool FMoreMedia = false;
     TSplitLanguage FLanguage = lanDE;
     std::optional<TManifest> FManifest;
-    // Path and digest of each part read while no manifest was known.
-    std::vector<std::pair<std::string, std::string>> FRead;
+    struct TRead {
+        int No = 0;
+        std::string Path;
+        std::string Digest;
+    };
+    // Each part read while no manifest was known; a part rebuilt instead is not among them.
+    std::vector<TRead> FRead;
 };
 
 }  // namespace quarzel

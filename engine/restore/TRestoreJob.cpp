@@ -33,9 +33,11 @@ bool TRestoreJob::Run() {
     if (settings.DestStream == nullptr) {
         FRun.CheckDestDir();
     }
+    FRun.BeginMedia(settings.SourceDir);
     // From the same paths as the parts, so that the two can never name different sets.
     FRecovery =
         std::make_unique<TRecoveryRepair>(settings.SourceDir, settings.BaseName, settings.Language);
+    FRecovery->Locate = [this](const std::string& Path) { return FRun.LocateOnMedia(Path); };
     FRecovery->OnRebuilt = [this](const std::string& Path) {
         if (FRun.Events().OnRebuilt) {
             FRun.Events().OnRebuilt(Path);
@@ -54,7 +56,11 @@ bool TRestoreJob::Run() {
         return false;
     }
     if (FDamagedPart.empty()) {
-        FDamagedPart = FPartCheck.Finish(static_cast<int>(FRun.SplitCount())).value_or("");
+        FDamagedPart =
+            FPartCheck
+                .Finish(static_cast<int>(FRun.SplitCount()),
+                        [this](const std::string& Path) { return FRun.LocateOnMedia(Path); })
+                .value_or("");
     }
     // The joined data go with the replacement: the existing file stays as it is.
     if (!FDamagedPart.empty()) {
@@ -74,12 +80,18 @@ std::unique_ptr<TRestoredFile> TRestoreJob::TakeRestored() {
 bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind) {
     const TSplitterSettings& settings = FRun.Settings();
-    const std::string name = PartName(No);
+    // The medium that holds it may be in already.
+    std::string name = FRun.LocateOnMedia(PartName(No));
     // A folder in a part's place is no missing part: its open says what it is.
     while (!FindEntry(name)) {
-        if (FRun.AskForMissingPart(No, name)) {
+        if (FRun.AskForMissingPart(No, PartName(No))) {
             return RebuildPart(No, Restored, WriteBehind, nullptr);
         }
+        // The medium brought may be mounted anywhere.
+        name = FRun.LocateOnMedia(PartName(No));
+    }
+    if (name != PartName(No) && FRun.Raise(FRun.Events().OnPartPlaced, No, name)) {
+        return false;
     }
     TFileStream part(name, fmOpenRead);
     // Part 000 tells the count; only then is it known whether a part is the last one.

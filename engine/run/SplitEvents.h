@@ -31,7 +31,8 @@ struct TSplitEvents {
     // How far the recovery parts of a split are; recovery part no is complete at filename.
     TSplitPercentEvent OnRecoveryProgress;
     TSplitFileEvent OnRecoveryPartDone;
-    // Where media are asked for: file no of the set goes to filename, on the medium present.
+    // Where media are asked for: file no of the set goes to filename, or a restore reads it
+    // there, on the medium present.
     TSplitFileEvent OnPartPlaced;
     // What happened to a medium on the way: ejected, or why it could not be.
     TSplitNewsEvent OnMediumNews;

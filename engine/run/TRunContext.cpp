@@ -15,6 +15,17 @@
 
 namespace quarzel {
 
+namespace {
+
+TMediumPrompt PromptFor(std::string Text, std::string Caption) {
+    TMediumPrompt prompt;
+    prompt.Text = std::move(Text);
+    prompt.Caption = std::move(Caption);
+    return prompt;
+}
+
+}  // namespace
+
 TRunContext::TRunContext(const TSplitterSettings& Settings, const TSplitEvents& Events)
     : FSettings(Settings), FEvents(Events) {}
 
@@ -31,12 +42,10 @@ std::function<void()> TRunContext::Pulser() const {
     return [this] { Pulse(); };
 }
 
-void TRunContext::BeginMedia() {
-    FFolder = FSettings.DestDir;
+void TRunContext::BeginMedia(const std::string& Dir) {
+    FFolder = Dir;
     FEjected.reset();
-    if (FSettings.DiskRequest) {
-        FMedia.Start(FSettings.DestDir);
-    }
+    FMedia.Start(Dir);
 }
 
 bool TRunContext::WaitForMedium(int No, int Total, const std::string& FileName) {
@@ -52,8 +61,8 @@ bool TRunContext::AskInsert(int No, int Total, const std::string& FileName) {
     if (FEvents.OnNextDisk) {
         return !StopIf(RaiseEvent(FEvents.OnNextDisk, No, FileName), outcome);
     }
-    TMediumPrompt prompt{InsertDiskText(No, Total, FileName, "Please insert disk "),
-                         Tr(Language(), "Bestätigung", "Confirmation")};
+    TMediumPrompt prompt = PromptFor(InsertDiskText(No, Total, FileName, "Please insert disk "),
+                                     Tr(Language(), "Bestätigung", "Confirmation"));
     return !AskMedium(prompt, outcome);
 }
 
@@ -66,7 +75,8 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
             case TMediumFollower::TFinding::Write:
                 return Place(No, verdict.Folder, FileName);
             case TMediumFollower::TFinding::Choose: {
-                TMediumPrompt prompt{ChooseMediumText(Language()), MediumCaption(Language())};
+                TMediumPrompt prompt =
+                    PromptFor(ChooseMediumText(Language()), MediumCaption(Language()));
                 for (const TMedium& medium : verdict.Choices) {
                     prompt.Choices.push_back(MediumText(Language(), medium));
                 }
@@ -104,7 +114,7 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
             notice += "\n\n";
         }
         notice += InsertDiskText(No, Total, FileName, "Please insert disk ");
-        TMediumPrompt prompt{notice, MediumCaption(Language())};
+        TMediumPrompt prompt = PromptFor(notice, MediumCaption(Language()));
         if (AskMedium(prompt, outcome)) {
             return false;
         }
@@ -113,6 +123,10 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
 
 bool TRunContext::Place(int No, const std::string& Folder, const std::string& FileName) {
     // A folder below a new medium's root is made as it was on the first.
+    FFolder = Folder;
+    if (!FMedia.Following()) {
+        return true;
+    }
     std::error_code error;
     if (!DirectoryExists(Folder) && !std::filesystem::create_directories(Folder, error)) {
         std::string text =
@@ -120,10 +134,6 @@ bool TRunContext::Place(int No, const std::string& Folder, const std::string& Fi
                "Der Ordner konnte nicht angelegt werden: ", "Unable to create the folder: ");
         text += Folder;
         throw Exception(text, error.value());
-    }
-    FFolder = Folder;
-    if (!FMedia.Following()) {
-        return true;
     }
     return !Raise(FEvents.OnPartPlaced, No, JoinPath(Folder, ExtractFileName(FileName)));
 }
@@ -248,9 +258,10 @@ bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
             Tr(Language(), "Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName,
             Tr(Language(), "Fehler", "Error"), outcome);
     }
-    return AskOkCancel(
+    TMediumPrompt prompt = PromptFor(
         InsertDiskText(No, static_cast<int>(FSplitCount), PartName, "Please insert disk no "),
-        Tr(Language(), "Bestätigung", ""), outcome);
+        Tr(Language(), "Bestätigung", ""));
+    return AskMedium(prompt, outcome);
 }
 
 void TRunContext::CheckDestDir() const {

@@ -52,8 +52,14 @@ class TRunContext {
         return StopIf(RaiseEvent(Event, std::forward<TArgs>(Args)...), {});
     }
 
-    // Before the first file of a split: where the set goes, and which medium holds it.
-    void BeginMedia();
+    // Before the first file of a run: where the set is, Dir, and which medium holds it.
+    void BeginMedia(const std::string& Dir);
+    // Where a file of the set that would lie at Path is found, on whichever medium.
+    // Only where the user said the set is on several media: a file of the same name on a
+    // stick of another set must not stand in for a part otherwise.
+    std::string LocateOnMedia(const std::string& Path) const {
+        return FSettings.DiskRequest ? FMedia.Locate(Path) : Path;
+    }
     // The folder where the next file of the set goes: the destination, or where a split that
     // asks for media follows them, the same folder on the medium present.
     const std::string& Folder() const { return FFolder; }

@@ -32,7 +32,7 @@ bool TSplitJob::Run() {
     const TSplitterSettings& settings = FRun.Settings();
     FRun.Go();
     FRun.SetCheckSum(0);
-    FRun.BeginMedia();
+    FRun.BeginMedia(settings.DestDir);
     FDigests.clear();
     // A set whose manifest cannot have a name is refused before any part is written.
     if (settings.Manifest) {
