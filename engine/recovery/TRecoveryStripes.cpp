@@ -29,11 +29,15 @@ std::size_t TRecoveryStripes::Width(int Columns) {
 }
 
 TRecoveryStripes::TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength,
-                                   TSplitLanguage Language)
+                                   TSplitLanguage Language, std::size_t Widest)
     : FCode(Code), FLanguage(Language), FCodeLength(CodeLength) {
     const auto columns = Code.Sources().size() + Code.Lost().size();
-    FWidth = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(Width(static_cast<int>(columns))), CodeLength));
+    std::size_t width = Width(static_cast<int>(columns));
+    if (Widest > 0) {
+        width = std::min(width, Widest);
+    }
+    FWidth = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(width), CodeLength));
     FBuffer.resize(columns * FWidth);
     for (std::size_t i = 0; i < columns; ++i) {
         auto& list = i < Code.Sources().size() ? FSourceColumns : FLostColumns;

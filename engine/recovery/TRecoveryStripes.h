@@ -32,8 +32,10 @@ class TRecoveryStripes {
     // within 16 MiB, every read within 64 KiB to 1 MiB.
     static std::size_t Width(int Columns);
 
-    // Language: that of a short read's message.
-    TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength, TSplitLanguage Language);
+    // Language: that of a short read's message. Widest: where given, a column in a stripe is
+    // no wider.
+    TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength, TSplitLanguage Language,
+                     std::size_t Widest = 0);
 
     // Sources: one for each of Code.Sources(); Targets: one for each of Code.Lost(), each
     // written up to its Length at its stream's position, or dropped without a stream. OnStripe gets
