@@ -163,7 +163,7 @@ time_pair restore-openssl 1.30 3 \
 time_pair verify-openssl 0.60 5 \
     "$cli verify $work/hashed/source.bin" \
     "openssl dgst -sha256 $work/source.bin"
-time_pair split-recovery 1.6 5 \
+time_pair split-recovery 1.30 5 \
     "$cli split $work/source.bin $work/recovery --size 100M --recovery 2 -q" \
     "$cli split $work/source.bin $work/parts --size 100M -q"
 time_pair split-recovery-openssl 1.30 5 \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "engine/format/XorSum.h"
 #include "engine/text/LocalizedErrors.h"
@@ -29,11 +30,15 @@ std::size_t TRecoveryStripes::Width(int Columns) {
 }
 
 TRecoveryStripes::TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength,
-                                   TSplitLanguage Language)
+                                   TSplitLanguage Language, std::size_t Widest)
     : FCode(Code), FLanguage(Language), FCodeLength(CodeLength) {
     const auto columns = Code.Sources().size() + Code.Lost().size();
-    FWidth = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(Width(static_cast<int>(columns))), CodeLength));
+    std::size_t width = Width(static_cast<int>(columns));
+    if (Widest > 0) {
+        width = std::min(width, Widest);
+    }
+    FWidth = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(width), CodeLength));
     FBuffer.resize(columns * FWidth);
     for (std::size_t i = 0; i < columns; ++i) {
         auto& list = i < Code.Sources().size() ? FSourceColumns : FLostColumns;
@@ -73,6 +78,9 @@ void TRecoveryStripes::ReadStripe(const std::vector<TStripeColumn>& Sources, std
     for (std::size_t i = 0; i < Sources.size(); ++i) {
         const TStripeColumn& source = Sources[i];
         const std::size_t inside = Inside(source.Length, Offset, Count);
+        if (FGiveWay) {
+            std::this_thread::yield();
+        }
         unsigned char* column = FSourceColumns[i];
         if (source.Stream->ReadAt(source.Start + Offset, column, inside) != inside) {
             RaiseShortRead(source.Stream->FileName(), FLanguage);

@@ -32,8 +32,10 @@ class TRecoveryStripes {
     // within 16 MiB, every read within 64 KiB to 1 MiB.
     static std::size_t Width(int Columns);
 
-    // Language: that of a short read's message.
-    TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength, TSplitLanguage Language);
+    // Language: that of a short read's message. Widest: where given, a column in a stripe is
+    // no wider.
+    TRecoveryStripes(const TRecoveryCode& Code, std::int64_t CodeLength, TSplitLanguage Language,
+                     std::size_t Widest = 0);
 
     // Sources: one for each of Code.Sources(); Targets: one for each of Code.Lost(), each
     // written up to its Length at its stream's position, or dropped without a stream. OnStripe gets
@@ -42,6 +44,8 @@ class TRecoveryStripes {
              const std::function<bool(int)>& OnStripe);
     // Has Run sum the cells of every column, sources and targets, into Table.
     void SumCells(TCellTable* Table) { FCells = Table; }
+    // Has Run offer the processor to other threads before each read of a column.
+    void GiveWay() { FGiveWay = true; }
     // The XOR of all data columns walked: the part set's checksum.
     std::uint8_t DataXor() const { return FDataXor; }
 
@@ -65,6 +69,7 @@ class TRecoveryStripes {
     std::vector<unsigned char*> FLostColumns;
     std::uint8_t FDataXor = 0;
     TCellTable* FCells = nullptr;
+    bool FGiveWay = false;
 };
 
 }  // namespace quarzel

@@ -10,6 +10,15 @@
 
 namespace quarzel {
 
+namespace {
+
+// Narrow enough that a stripe (about 3 MiB for 11 parts and 2 recovery parts) stays in the
+// processor's cache from its read through the code, the sums and the writes: with columns of
+// 1 MiB the pass took a tenth more processor time, and the split 10 MiB more memory.
+constexpr std::size_t CachedWidth = std::size_t{256} << 10;
+
+}  // namespace
+
 TRecoveryWriter::TRecoveryWriter(std::string Source, const TRecoveryHeader& Set,
                                  TSplitLanguage Language)
     : FSource(std::move(Source)), FSet(Set), FLanguage(Language) {}
@@ -76,11 +85,14 @@ bool TRecoveryWriter::DoEncode(const std::atomic<bool>& Stop) {
         sources.push_back({&source, no * FSet.SplitSize, FSet.DataLength(no)});
     }
     const TRecoveryCode code(FSet.DataParts, FSet.RecoveryParts, FLost);
-    TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
+    TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage, CachedWidth);
     // The cells are summed where the pass holds them anyway.
     FCells = TCellTable(TCellTable::RowsOf(FSet.CodeLength()), FSet.DataParts + FSet.RecoveryParts);
     if (FSet.HasCells()) {
         stripes.SumCells(&FCells);
+    }
+    if (GiveWay) {
+        stripes.GiveWay();
     }
     if (!stripes.Run(sources, FTargets,
                      [&](int percent) { return Stop || RaiseEvent(OnProgress, percent); })) {
