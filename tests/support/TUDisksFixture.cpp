@@ -244,8 +244,8 @@ TUDisksFixture::TUDisksFixture() : FDaemons(std::move(Standing())) {
 }
 
 TUDisksFixture::~TUDisksFixture() {
-    for (const TInserted& stick : FInserted) {
-        PullDevice(stick.Device);
+    for (const std::string& device : FInserted) {
+        PullDevice(device);
     }
     for (const std::string& folder : FFolders) {
         if (std::filesystem::is_directory(folder) && !IsMountPoint(folder) &&
@@ -282,7 +282,7 @@ void TUDisksFixture::Insert(TStick& Stick) {
     ASSERT_TRUE(setup.Status == 0 && as != std::string::npos) << Describe("loop-setup", setup);
     std::string device = setup.Output.substr(as + 4);
     device = device.substr(0, device.find_first_of(". \n"));
-    FInserted.push_back({Stick.Image, device});
+    FInserted.push_back(device);
     Stick.Device = device;
 
     // The desktop sees the stick once udev has read its label and UDisks2 its file system.
@@ -316,7 +316,7 @@ void TUDisksFixture::Insert(TStick& Stick) {
 void TUDisksFixture::Pull(TStick& Stick) {
     ASSERT_TRUE(Stick.Inserted()) << Stick.Label << " is not in";
     PullDevice(Stick.Device);
-    std::erase_if(FInserted, [&](const TInserted& In) { return In.Device == Stick.Device; });
+    std::erase(FInserted, Stick.Device);
     Stick.Device.clear();
     Stick.MountPoint.clear();
 }

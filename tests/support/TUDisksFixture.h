@@ -71,15 +71,11 @@ class TUDisksFixture {
     void Pull(TStick& Stick);
 
   private:
-    struct TInserted {
-        std::string Image;
-        std::string Device;
-    };
-
     std::shared_ptr<TDesktopDaemons> FDaemons;
     TTempDir FImages;
     int FMade = 0;
-    std::vector<TInserted> FInserted;
+    // The loop devices of the sticks in.
+    std::vector<std::string> FInserted;
     // Mount folders it made, removed at the end where empty and no longer mount points.
     std::vector<std::string> FFolders;
 
