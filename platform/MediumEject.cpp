@@ -1,9 +1,235 @@
 #include "platform/MediumEject.h"
 
+#include <systemd/sd-bus.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/Paths.h"
+
 namespace quarzel {
 
-TEjectOutcome EjectMedium(const TMedium&) {
-    return {TEjectResult::NoService, false, {}};
+namespace {
+
+constexpr const char* Service = "org.freedesktop.UDisks2";
+constexpr const char* BlockInterface = "org.freedesktop.UDisks2.Block";
+constexpr const char* DriveInterface = "org.freedesktop.UDisks2.Drive";
+
+// A slow stick flushes its cache while it is unmounted or powered off, and the user may be
+// asked for a password first: far longer than the bus's usual 25 s.
+constexpr std::uint64_t SlowCallUsec = 10ULL * 60 * 1000 * 1000;
+
+struct TBusClose {
+    void operator()(sd_bus* Bus) const { sd_bus_flush_close_unref(Bus); }
+};
+struct TMessageUnref {
+    void operator()(sd_bus_message* Message) const { sd_bus_message_unref(Message); }
+};
+using TBus = std::unique_ptr<sd_bus, TBusClose>;
+using TMessage = std::unique_ptr<sd_bus_message, TMessageUnref>;
+
+class TBusError {
+  public:
+    TBusError() = default;
+    ~TBusError() { sd_bus_error_free(&FError); }
+    TBusError(const TBusError&) = delete;
+    TBusError& operator=(const TBusError&) = delete;
+
+    sd_bus_error* Get() { return &FError; }
+    // What went wrong, from the service where it said so.
+    std::string Text(int Code) const {
+        if (FError.message != nullptr && *FError.message != '\0') {
+            return FError.message;
+        }
+        if (FError.name != nullptr) {
+            return FError.name;
+        }
+        return std::strerror(-Code);
+    }
+    // Nobody answers for the service, and the bus cannot start it; or the bus is gone.
+    bool NoService(int Code) const {
+        if (sd_bus_error_has_names(&FError, SD_BUS_ERROR_SERVICE_UNKNOWN,
+                                   SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+            return true;
+        }
+        if (FError.name != nullptr &&
+            std::string(FError.name).starts_with("org.freedesktop.DBus.Error.Spawn.")) {
+            return true;
+        }
+        return Code == -ECONNREFUSED || Code == -ENOENT || Code == -ECONNRESET ||
+               Code == -ENOTCONN || Code == -EPIPE || Code == -ESHUTDOWN;
+    }
+    bool UnknownMethod() const {
+        return sd_bus_error_has_names(&FError, SD_BUS_ERROR_UNKNOWN_METHOD,
+                                      SD_BUS_ERROR_UNKNOWN_INTERFACE) != 0;
+    }
+
+  private:
+    sd_bus_error FError{};
+};
+
+TEjectOutcome Outcome(TEjectResult Result, std::string Error = {}) {
+    TEjectOutcome outcome;
+    outcome.Result = Result;
+    outcome.Error = std::move(Error);
+    return outcome;
+}
+
+// Calls Member with one empty a{sv} of options, the only argument of UDisks2's methods used
+// here besides the device's specification.
+int CallWithOptions(sd_bus* Bus, const std::string& Path, const char* Interface, const char* Member,
+                    TBusError& Error) {
+    sd_bus_message* raw = nullptr;
+    int result =
+        sd_bus_message_new_method_call(Bus, &raw, Service, Path.c_str(), Interface, Member);
+    const TMessage call(raw);
+    if (result < 0) {
+        return result;
+    }
+    if ((result = sd_bus_message_append(call.get(), "a{sv}", 0)) < 0) {
+        return result;
+    }
+    sd_bus_message* reply = nullptr;
+    result = sd_bus_call(Bus, call.get(), SlowCallUsec, Error.Get(), &reply);
+    sd_bus_message_unref(reply);
+    return result;
+}
+
+// The object UDisks2 derives from a device's kernel name: every character outside
+// [A-Za-z0-9_] as _xx in hex.
+std::string ObjectPathOfName(const std::string& Device) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Device.c_str(), nullptr),
+                                                               &std::free);
+    const std::string name = ExtractFileName(resolved ? std::string(resolved.get()) : Device);
+    std::string path = "/org/freedesktop/UDisks2/block_devices/";
+    for (const unsigned char c : name) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '_') {
+            path += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "_%02x", c);
+            path += hex;
+        }
+    }
+    return path;
+}
+
+// The block object of Device; on failure the negative error of the call, Error filled.
+int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBusError& Error) {
+    sd_bus_message* reply = nullptr;
+    int result = sd_bus_call_method(Bus, Service, "/org/freedesktop/UDisks2/Manager",
+                                    "org.freedesktop.UDisks2.Manager", "ResolveDevice", Error.Get(),
+                                    &reply, "a{sv}a{sv}", 1, "path", "s", Device.c_str(), 0);
+    const TMessage answer(reply);
+    if (result < 0) {
+        // Before UDisks2 2.7.3 there is no ResolveDevice; its objects are named by the device.
+        if (Error.UnknownMethod()) {
+            Path = ObjectPathOfName(Device);
+            return 0;
+        }
+        return result;
+    }
+    if ((result = sd_bus_message_enter_container(answer.get(), 'a', "o")) < 0) {
+        return result;
+    }
+    const char* object = nullptr;
+    if ((result = sd_bus_message_read(answer.get(), "o", &object)) < 0) {
+        return result;
+    }
+    // A device it does not know: the object by the name lets the service say so in its words.
+    Path = result > 0 ? object : ObjectPathOfName(Device);
+    return 0;
+}
+
+int ReadDrive(sd_bus* Bus, const std::string& Block, std::string& Drive, TBusError& Error) {
+    sd_bus_message* reply = nullptr;
+    int result = sd_bus_get_property(Bus, Service, Block.c_str(), BlockInterface, "Drive",
+                                     Error.Get(), &reply, "o");
+    const TMessage answer(reply);
+    if (result < 0) {
+        return result;
+    }
+    const char* drive = nullptr;
+    if ((result = sd_bus_message_read(answer.get(), "o", &drive)) < 0) {
+        return result;
+    }
+    Drive = drive;
+    return 0;
+}
+
+// After the unmount: switches the drive off where it has one that allows it. The medium is
+// safe to pull either way, so a failure here only goes into Error.
+void PowerOff(sd_bus* Bus, const std::string& Block, TEjectOutcome& Outcome) {
+    TBusError error;
+    std::string drive;
+    int result = ReadDrive(Bus, Block, drive, error);
+    if (result < 0) {
+        Outcome.Error = error.Text(result);
+        return;
+    }
+    if (drive == "/") {
+        return;
+    }
+    TBusError propertyError;
+    int canPowerOff = 0;
+    result = sd_bus_get_property_trivial(Bus, Service, drive.c_str(), DriveInterface, "CanPowerOff",
+                                         propertyError.Get(), 'b', &canPowerOff);
+    if (result < 0) {
+        Outcome.Error = propertyError.Text(result);
+        return;
+    }
+    if (!canPowerOff) {
+        return;
+    }
+    TBusError powerError;
+    result = CallWithOptions(Bus, drive, DriveInterface, "PowerOff", powerError);
+    if (result < 0) {
+        Outcome.Error = powerError.Text(result);
+        return;
+    }
+    Outcome.PoweredOff = true;
+}
+
+}  // namespace
+
+TEjectOutcome EjectMedium(const TMedium& Medium) {
+    sd_bus* raw = nullptr;
+    int result = sd_bus_open_system(&raw);
+    const TBus bus(raw);
+    if (result < 0) {
+        return Outcome(TEjectResult::NoService);
+    }
+    // Lets the service ask a desktop user for the password where its policy wants one.
+    if ((result = sd_bus_set_allow_interactive_authorization(bus.get(), 1)) < 0) {
+        return Outcome(TEjectResult::Failed, std::strerror(-result));
+    }
+    std::string block;
+    TBusError resolveError;
+    result = ResolveBlock(bus.get(), Medium.Device, block, resolveError);
+    if (result < 0) {
+        if (resolveError.NoService(result)) {
+            return Outcome(TEjectResult::NoService);
+        }
+        return Outcome(TEjectResult::Failed, resolveError.Text(result));
+    }
+    TBusError unmountError;
+    result = CallWithOptions(bus.get(), block, "org.freedesktop.UDisks2.Filesystem", "Unmount",
+                             unmountError);
+    if (result < 0) {
+        if (unmountError.NoService(result)) {
+            return Outcome(TEjectResult::NoService);
+        }
+        return Outcome(TEjectResult::Failed, unmountError.Text(result));
+    }
+    TEjectOutcome outcome = Outcome(TEjectResult::Ejected);
+    PowerOff(bus.get(), block, outcome);
+    return outcome;
 }
 
 }  // namespace quarzel

@@ -1,6 +1,8 @@
 #include "platform/TMediaSource.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "platform/FileSystem.h"
@@ -18,18 +20,86 @@ bool BelowDesktopMediaFolder(const std::string& MountPoint) {
         }
         const std::string rest = MountPoint.substr(base.size());
         const auto slash = rest.find('/');
-        return slash != std::string::npos && slash > 0 && slash + 1 < rest.size();
+        return slash != std::string::npos && slash > 0 && slash + 1 < rest.size() &&
+               rest.find('/', slash + 1) == std::string::npos;
     }
     return false;
 }
 
-bool IsUserMount(const TMountEntry& Entry) {
-    return BelowDesktopMediaFolder(Entry.MountPoint) ||
-           (Entry.Major != 0 && IsBlockDeviceRemovable(Entry.Major, Entry.Minor).value_or(false));
+std::string Resolved(const std::string& Path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Path.c_str(), nullptr),
+                                                               &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
 }
 
-TMedium MediumFrom(const TMountEntry& Entry, bool User) {
-    std::string label = ExtractFileName(Entry.MountPoint);
+int HexDigit(char C) {
+    if (C >= '0' && C <= '9') {
+        return C - '0';
+    }
+    if (C >= 'a' && C <= 'f') {
+        return C - 'a' + 10;
+    }
+    if (C >= 'A' && C <= 'F') {
+        return C - 'A' + 10;
+    }
+    return -1;
+}
+
+// udev writes a blank, a slash and every other character it deems unsafe in a link's name as
+// \xNN.
+std::string DecodeLinkName(const std::string& Name) {
+    std::string out;
+    for (std::size_t i = 0; i < Name.size(); ++i) {
+        if (Name.compare(i, 2, "\\x") == 0 && i + 3 < Name.size()) {
+            const int high = HexDigit(Name[i + 2]);
+            const int low = HexDigit(Name[i + 3]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 3;
+                continue;
+            }
+        }
+        out += Name[i];
+    }
+    return out;
+}
+
+// The names in one of udev's folders of links, by the device each resolves to. Without udev
+// there is no folder and so no name: the media keep their mount points' names.
+std::map<std::string, std::string> NamesByDevice(const std::string& Folder) {
+    std::map<std::string, std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(Folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string device = Resolved(entry->path().string());
+        if (!device.empty()) {
+            names.emplace(device, DecodeLinkName(entry->path().filename().string()));
+        }
+    }
+    return names;
+}
+
+struct TDiskNames {
+    std::map<std::string, std::string> Labels;
+    std::map<std::string, std::string> Uuids;
+
+    explicit TDiskNames(const std::string& DiskLinks)
+        : Labels(NamesByDevice(DiskLinks + "/by-label")),
+          Uuids(NamesByDevice(DiskLinks + "/by-uuid")) {}
+};
+
+std::string NameOf(const std::map<std::string, std::string>& Names, const std::string& Device) {
+    const auto found = Device.empty() ? Names.end() : Names.find(Device);
+    return found == Names.end() ? std::string() : found->second;
+}
+
+TMedium MediumFrom(const TMountEntry& Entry, bool User, const TDiskNames& Names) {
+    // Only a device is a path; tmpfs and the like name no file.
+    const std::string device = Entry.Source.starts_with('/') ? Resolved(Entry.Source) : "";
+    std::string label = NameOf(Names.Labels, device);
+    if (label.empty()) {
+        label = ExtractFileName(Entry.MountPoint);
+    }
     if (label.empty()) {
         label = Entry.MountPoint;
     }
@@ -38,6 +108,7 @@ TMedium MediumFrom(const TMountEntry& Entry, bool User) {
     medium.Label = label;
     medium.FsType = Entry.FsType;
     medium.Device = Entry.Source;
+    medium.Uuid = NameOf(Names.Uuids, device);
     medium.Major = Entry.Major;
     medium.Minor = Entry.Minor;
     medium.MountId = Entry.MountId;
@@ -47,17 +118,28 @@ TMedium MediumFrom(const TMountEntry& Entry, bool User) {
 
 }  // namespace
 
+bool IsUserMount(const TMountEntry& Entry, const TRemovableQuery& IsRemovable) {
+    return BelowDesktopMediaFolder(Entry.MountPoint) ||
+           (Entry.Major != 0 && IsRemovable(Entry.Major, Entry.Minor).value_or(false));
+}
+
 TMediaSource TMediaSource::System() {
-    return TMediaSource{&TMountTable::FromSystem, &IsUserMount};
+    return TMediaSource{&TMountTable::FromSystem, [](const TMountEntry& Entry) {
+                            return IsUserMount(Entry, &IsBlockDeviceRemovable);
+                        }};
 }
 
 std::vector<TMedium> TMediaSource::Media() const {
     std::vector<TMedium> media;
     const TMountTable table = Table();
+    std::optional<TDiskNames> names;
     for (const TMountEntry& entry : table.Entries()) {
         // Of two mounts on one point the later hides the earlier.
         if (IsUserMedium(entry) && table.Find(entry.MountPoint) == &entry) {
-            media.push_back(MediumFrom(entry, true));
+            if (!names) {
+                names.emplace(DiskLinks);
+            }
+            media.push_back(MediumFrom(entry, true, *names));
         }
     }
     return media;
@@ -68,17 +150,16 @@ std::optional<TMedium> TMediaSource::MediumOf(const std::string& Path) const {
     if (existing.empty()) {
         return std::nullopt;
     }
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(existing.c_str(), nullptr), &std::free);
-    if (!resolved) {
+    const std::string resolved = Resolved(existing);
+    if (resolved.empty()) {
         return std::nullopt;
     }
     const TMountTable table = Table();
-    const TMountEntry* mount = table.Find(resolved.get());
+    const TMountEntry* mount = table.Find(resolved);
     if (mount == nullptr) {
         return std::nullopt;
     }
-    return MediumFrom(*mount, IsUserMedium(*mount));
+    return MediumFrom(*mount, IsUserMedium(*mount), TDiskNames(DiskLinks));
 }
 
 }  // namespace quarzel

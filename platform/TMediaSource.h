@@ -15,6 +15,8 @@ namespace quarzel {
 struct TMediaSource {
     std::function<TMountTable()> Table;
     std::function<bool(const TMountEntry&)> IsUserMedium;
+    // udev's links to the devices, by-label/NAME and by-uuid/UUID, that name the media.
+    std::string DiskLinks = "/dev/disk";
 
     // This process's mount table, and a medium is a file system on a removable disk or one
     // mounted where desktops mount sticks (/media/USER/..., /run/media/USER/...).
@@ -26,5 +28,9 @@ struct TMediaSource {
     // where nothing can be resolved.
     std::optional<TMedium> MediumOf(const std::string& Path) const;
 };
+
+// A medium that a user inserts: mounted where desktops mount sticks, exactly one level below
+// /media/USER or /run/media/USER, or a file system on a disk that IsRemovable says is one.
+bool IsUserMount(const TMountEntry& Entry, const TRemovableQuery& IsRemovable);
 
 }  // namespace quarzel
