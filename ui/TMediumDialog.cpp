@@ -37,6 +37,15 @@ TMediumDialog::TMediumDialog(TMediumPrompt& Prompt, TSplitLanguage Language, QWi
     for (const std::string& choice : Prompt.Choices) {
         ChoicesLB->addItem(QString::fromStdString(choice));
     }
+    // As high and as wide as its media, rather than a list box's usual size.
+    ChoicesLB->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    ChoicesLB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!Prompt.Choices.empty()) {
+        constexpr int MostRows = 6;
+        const int rows = std::min(ChoicesLB->count(), MostRows);
+        ChoicesLB->setFixedHeight(rows * ChoicesLB->sizeHintForRow(0) +
+                                  2 * ChoicesLB->frameWidth());
+    }
     EjectBtn = new QPushButton(QString::fromUtf8(Tr(Language, "&Auswerfen", "&Eject")), this);
     // Enter answers the question, also while the focus is on Eject.
     EjectBtn->setAutoDefault(false);

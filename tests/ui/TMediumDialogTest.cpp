@@ -44,6 +44,7 @@ class TMediumDialogTest : public QObject {
     void answersByKeyboard();
     void arrivalsFollowTheMountTable();
     void ejectShowsWhatHappened();
+    void theListIsAsHighAsItsMedia();
     void screenReadersReadEveryPart();
 };
 
@@ -190,6 +191,17 @@ void TMediumDialogTest::ejectShowsWhatHappened() {
     // The medium is out; Enter goes on.
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TMediumDialogTest::theListIsAsHighAsItsMedia() {
+    TMediumPrompt prompt = MakePrompt({"STICK2", "STICK3", "STICK4"});
+    TMediumDialog dialog(prompt, lanDE);
+    dialog.show();
+    const QRect shown = dialog.ChoicesLB->viewport()->rect();
+    const QRect last = dialog.ChoicesLB->visualItemRect(dialog.ChoicesLB->item(2));
+    QVERIFY(shown.contains(last));
+    // No room for a fourth.
+    QVERIFY(shown.bottom() - last.bottom() < last.height());
 }
 
 void TMediumDialogTest::screenReadersReadEveryPart() {
