@@ -525,8 +525,11 @@ void TForm1::SplitterNextDisk(int no, const std::string& filename, bool& Abort) 
 }
 
 void TForm1::SplitterPartPlaced(int, const std::string& filename, bool&) {
-    // The parts follow the media the user inserts, so the field shows where they go now.
-    DestE->setText(FileNameToText(ExtractFileDir(filename)));
+    // The parts follow the media the user inserts, so the field shows where they go now. A
+    // restore's destination is where the whole file goes, wherever its parts lie.
+    if (ActionRG->ItemIndex() == 0) {
+        DestE->setText(FileNameToText(ExtractFileDir(filename)));
+    }
 }
 
 void TForm1::SplitterMediumNews(const std::string& Text) {

@@ -406,6 +406,10 @@ void RunTest::destinationFollowsThePlacedParts() {
     QCOMPARE(Form->DestE->text(), QString("/media/root/STICK3"));
     Form->Splitter.OnMediumNews("STICK2 ausgeworfen");
     QCOMPARE(Form->FileL->text(), QString("STICK2 ausgeworfen"));
+    Form->ActionRG->SetItemIndex(1);
+    Form->ActionRGClick();
+    Form->Splitter.OnPartPlaced(0, "/media/root/STICK1/data.bin.000", abort);
+    QCOMPARE(Form->DestE->text(), QString("/media/root/STICK3"));
 }
 
 void RunTest::tooManyRecoveryPartsStopBeforeTheEngine_data() {
