@@ -2,12 +2,18 @@
 # Photographs the window under Xvfb at 96 dpi, for the README and for a look at every theme
 # and font: German and English, light and dark (a dark colour scheme through qt6ct), with
 # Liberation Sans and on a system that has only DejaVu, and scaled by two as on a HiDPI
-# screen. Writes docs/screenshot-*.png.
-#   scripts/screenshots.sh [PROGRAM]     (default build/ui/quarzel)
+# screen; and the question for a medium with a medium found, on a system with only DejaVu,
+# scaled by two. Writes docs/screenshot-*.png.
+#   scripts/screenshots.sh [PROGRAM [DIALOG]]
+# (default build/ui/quarzel and build/ui/quarzel-medium-dialog-shot, which
+# `cmake --build build --target quarzel-medium-dialog-shot` builds); SHOTS=window or
+# SHOTS=medium takes only the window's or only the question's.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$top/build/ui/quarzel}")
+dialog=$(realpath "${2:-$top/build/ui/quarzel-medium-dialog-shot}")
+shots=${SHOTS:-all}
 "$top/scripts/install-packages.sh" xvfb xauth imagemagick xdotool qt6ct fonts-liberation \
     fonts-dejavu-core
 
@@ -38,7 +44,21 @@ EOF
 # shot NAME LOCALE THEME FONT SCALE [FILE]: one photograph of the window as it opens (with
 # FILE as given by the desktop; it need not exist).
 shot() {
-    local name=$1 locale=$2 theme=$3 font=$4 scale=$5 file=${6:-}
+    local file=${6:-}
+    photograph "$1" '^Quarzel$' "$2" "$3" "$4" "$5" "$program" c ${file:+"$file"}
+}
+
+# medium NAME LOCALE THEME KIND: the question for a medium (KIND eject or choices), DejaVu
+# only, scaled by two.
+medium() {
+    photograph "$1" '^Info$' "$2" "$3" dejavu 2 "$dialog" "$4"
+}
+
+# photograph NAME TITLE LOCALE THEME FONT SCALE COMMAND...: the window titled TITLE that
+# COMMAND opens.
+photograph() {
+    local name=$1 title=$2 locale=$3 theme=$4 font=$5 scale=$6
+    shift 6
     local env=(DISPLAY="$display" LANGUAGE= LC_ALL="$locale" XDG_CONFIG_HOME="$work/$theme"
                QT_SCALE_FACTOR="$scale")
     if [ "$theme" = dark ]; then
@@ -47,11 +67,11 @@ shot() {
     if [ "$font" = dejavu ]; then
         env+=(FONTCONFIG_FILE="$work/dejavu-only.conf")
     fi
-    env "${env[@]}" "$program" c ${file:+"$file"} >"$work/$name.log" 2>&1 &
+    env "${env[@]}" "$@" >"$work/$name.log" 2>&1 &
     local pid=$!
     local window=""
     for _ in $(seq 50); do
-        window=$(DISPLAY="$display" xdotool search --onlyvisible --name '^Quarzel$' 2>/dev/null |
+        window=$(DISPLAY="$display" xdotool search --onlyvisible --name "$title" 2>/dev/null |
                      head -1) && [ -n "$window" ] && break
         sleep 0.2
     done
@@ -62,12 +82,24 @@ shot() {
     echo "docs/screenshot-$name.png"
 }
 
-shot de de_DE.UTF-8 light liberation 1
-shot en en_US.UTF-8 light liberation 1
-shot de-dark de_DE.UTF-8 dark liberation 1
-shot en-restore-dark en_US.UTF-8 dark liberation 1 /media/stick/film.mkv.000
-shot de-dejavu de_DE.UTF-8 light dejavu 1
-shot en-dejavu en_US.UTF-8 light dejavu 1
-shot de-restore-dejavu-dark de_DE.UTF-8 dark dejavu 1 /media/stick/film.mkv.000
-shot de-scale2 de_DE.UTF-8 light liberation 2
-shot en-restore-dark-scale2 en_US.UTF-8 dark liberation 2 /media/stick/film.mkv.000
+if [ "$shots" != medium ]; then
+    shot de de_DE.UTF-8 light liberation 1
+    shot en en_US.UTF-8 light liberation 1
+    shot de-dark de_DE.UTF-8 dark liberation 1
+    shot en-restore-dark en_US.UTF-8 dark liberation 1 /media/stick/film.mkv.000
+    shot de-dejavu de_DE.UTF-8 light dejavu 1
+    shot en-dejavu en_US.UTF-8 light dejavu 1
+    shot de-restore-dejavu-dark de_DE.UTF-8 dark dejavu 1 /media/stick/film.mkv.000
+    shot de-scale2 de_DE.UTF-8 light liberation 2
+    shot en-restore-dark-scale2 en_US.UTF-8 dark liberation 2 /media/stick/film.mkv.000
+fi
+if [ "$shots" != window ]; then
+    medium de-medium-found-dejavu-scale2 de_DE.UTF-8 light eject
+    medium en-medium-found-dejavu-scale2 en_US.UTF-8 light eject
+    medium de-medium-found-dejavu-dark-scale2 de_DE.UTF-8 dark eject
+    medium en-medium-found-dejavu-dark-scale2 en_US.UTF-8 dark eject
+    medium de-medium-choice-dejavu-scale2 de_DE.UTF-8 light choices
+    medium en-medium-choice-dejavu-scale2 en_US.UTF-8 light choices
+    medium de-medium-choice-dejavu-dark-scale2 de_DE.UTF-8 dark choices
+    medium en-medium-choice-dejavu-dark-scale2 en_US.UTF-8 dark choices
+fi

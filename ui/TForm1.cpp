@@ -295,6 +295,8 @@ void TForm1::BindSplitterEvents() {
     Splitter.OnFileExists = std::bind(&TForm1::SplitterFileExists, this, _1, _2);
     Splitter.OnRecoveryProgress = std::bind(&TForm1::SplitterRecoveryProgress, this, _1, _2);
     Splitter.OnRecoveryPartDone = std::bind(&TForm1::SplitterRecoveryPartDone, this, _1, _2, _3);
+    Splitter.OnPartPlaced = std::bind(&TForm1::SplitterPartPlaced, this, _1, _2, _3);
+    Splitter.OnMediumNews = std::bind(&TForm1::SplitterMediumNews, this, _1);
 }
 
 void TForm1::SetEnglishTexts() {
@@ -512,9 +514,26 @@ void TForm1::SplitterNextDisk(int no, const std::string& filename, bool& Abort) 
     } else {
         text = "Insert disk " + part + " of " + count + "\n" + filename;
     }
-    if (Application->MessageBox(text, "Info", MB_OKCANCEL) == IDCANCEL) {
+    TMediumPrompt prompt;
+    prompt.Text = text;
+    prompt.Caption = "Info";
+    prompt.Arrivals = Splitter.MediumArrivals();
+    prompt.Eject = Splitter.MediumEjector();
+    if (Application->AskForMedium(prompt) == IDCANCEL) {
         Abort = true;
     }
+}
+
+void TForm1::SplitterPartPlaced(int, const std::string& filename, bool&) {
+    // The parts follow the media the user inserts, so the field shows where they go now. A
+    // restore's destination is where the whole file goes, wherever its parts lie.
+    if (ActionRG->ItemIndex() == 0) {
+        DestE->setText(FileNameToText(ExtractFileDir(filename)));
+    }
+}
+
+void TForm1::SplitterMediumNews(const std::string& Text) {
+    FileL->setText(QString::fromStdString(Text));
 }
 
 void TForm1::SplitterFileExists(const std::string& filename, bool& Abort) {

@@ -70,6 +70,8 @@ class TForm1 : public QWidget {
                              bool& Abort);
     void SplitterSumCheckProgress(int percent, bool& Abort);
     void SplitterNextDisk(int no, const std::string& filename, bool& Abort);
+    void SplitterPartPlaced(int no, const std::string& filename, bool& Abort);
+    void SplitterMediumNews(const std::string& Text);
     void SplitterFileExists(const std::string& filename, bool& Abort);
     void SplitterRecoveryProgress(int percent, bool& Abort);
     void SplitterRecoveryPartDone(int no, const std::string& filename, bool& Abort);

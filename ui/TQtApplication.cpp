@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuarzelVersion.h"
+#include "ui/TMediumDialog.h"
 
 namespace quarzel {
 
@@ -107,6 +108,11 @@ int TQtApplication::MessageBox(const std::string& Text, const std::string& Capti
         }
     }
     return IDCANCEL;
+}
+
+int TQtApplication::AskForMedium(TMediumPrompt& Prompt) {
+    TMediumDialog dialog(Prompt, FLanguage, activeWindow());
+    return dialog.Ask();
 }
 
 void TQtApplication::ProcessMessages() {

@@ -19,6 +19,8 @@ class TQtApplication : public QApplication, public TApplication {
     void SetLanguage(TSplitLanguage Value);
 
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
+    // A dialog of its own: the media that arrive while it is shown, a choice, an eject.
+    int AskForMedium(TMediumPrompt& Prompt) override;
     void ProcessMessages() override;
     void ShowException(const std::exception& E) override;
 

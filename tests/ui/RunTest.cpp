@@ -91,6 +91,9 @@ class RunTest : public QObject {
     void windowRestoreRebuildsLostPartsFromItsRecoveryParts_data();
     void windowRestoreRebuildsLostPartsFromItsRecoveryParts();
     void diskRequestAsksForEachRecoveryPartOnItsOwnMedium();
+    void diskRequestIsAQuestionForAMedium_data();
+    void diskRequestIsAQuestionForAMedium();
+    void destinationFollowsThePlacedParts();
     void tooManyRecoveryPartsStopBeforeTheEngine_data();
     void tooManyRecoveryPartsStopBeforeTheEngine();
 
@@ -339,6 +342,74 @@ void RunTest::diskRequestAsksForEachRecoveryPartOnItsOwnMedium() {
              QString("data.bin.000 data.bin.001 data.bin.002 data.bin.rec00"));
     QCOMPARE(QDir(Dir->filePath("parts")).entryList(QDir::Files),
              names + QStringList{"data.bin.sha256"});
+}
+
+void RunTest::diskRequestIsAQuestionForAMedium_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QStringList>("texts");
+    // %1: the folder of the parts.
+    QTest::newRow("split, German")
+        << "de_DE.UTF-8" << false
+        << QStringList{"1. Datenträger einlegen:\n%1/data.bin.000",
+                       "2. Datenträger von 3 einlegen:\n%1/data.bin.001",
+                       "3. Datenträger von 3 einlegen:\n%1/data.bin.002"};
+    // A restore asks for the medium of a part that is not there.
+    QTest::newRow("restore, English")
+        << "en_US.UTF-8" << true << QStringList{"Insert disk 2 of 3\n%1/data.bin.001"};
+}
+
+// The same question as ever, put as one for a medium, which watches the media that arrive.
+void RunTest::diskRequestIsAQuestionForAMedium() {
+    QFETCH(QString, locale);
+    QFETCH(bool, restore);
+    QFETCH(QStringList, texts);
+    PrepareSplit(locale.toUtf8().constData());
+    const QString aside = Dir->filePath("data.bin.001");
+    if (restore) {
+        SplitAndTurnToRestore();
+        QVERIFY(QFile::rename(Part(1), aside));
+    }
+    Form->RequestCB->setChecked(true);
+    QStringList asked;
+    App->OnMediumPrompt = [&](TMediumPrompt& Prompt) {
+        asked << QString::fromStdString(Prompt.Caption + "|" + Prompt.Text);
+        QVERIFY(Prompt.Arrivals);
+        QVERIFY(Prompt.Choices.empty());
+        if (restore) {
+            QVERIFY(QFile::rename(aside, Part(1)));
+        }
+    };
+    TBoxes expected;
+    QStringList expectedAsked;
+    for (QString text : texts) {
+        text = text.arg(Dir->filePath("parts"));
+        App->Answer(IDOK);
+        expected.push_back({text.toStdString(), "Info", MB_OKCANCEL});
+        expectedAsked << "Info|" + text;
+    }
+    Form->ActionBitBtnClick();
+    QCOMPARE(asked, expectedAsked);
+    QCOMPARE(App->Boxes(), expected);
+    if (restore) {
+        QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+    }
+}
+
+void RunTest::destinationFollowsThePlacedParts() {
+    PrepareSplit();
+    bool abort = false;
+    Form->Splitter.OnPartPlaced(1, "/media/root/STICK2/Filme/data.bin.001", abort);
+    QVERIFY(!abort);
+    QCOMPARE(Form->DestE->text(), QString("/media/root/STICK2/Filme"));
+    Form->Splitter.OnPartPlaced(2, "/media/root/STICK3/data.bin.002", abort);
+    QCOMPARE(Form->DestE->text(), QString("/media/root/STICK3"));
+    Form->Splitter.OnMediumNews("STICK2 ausgeworfen");
+    QCOMPARE(Form->FileL->text(), QString("STICK2 ausgeworfen"));
+    Form->ActionRG->SetItemIndex(1);
+    Form->ActionRGClick();
+    Form->Splitter.OnPartPlaced(0, "/media/root/STICK1/data.bin.000", abort);
+    QCOMPARE(Form->DestE->text(), QString("/media/root/STICK3"));
 }
 
 void RunTest::tooManyRecoveryPartsStopBeforeTheEngine_data() {
