@@ -274,7 +274,9 @@ void TCliRunner::AssignEvents(TProgressPrinter& Printer, const std::string& Part
     FPlaced.clear();
     FSplitter.OnPartPlaced = [this, &Printer](int no, const std::string& filename, bool& Abort) {
         FPlaced[no] = filename;
-        Printer.Note(PartPlacedText(FLanguage, filename));
+        // A split writes the part there, a restore reads it from there.
+        Printer.Note(FOptions.Command == TCommand::Restore ? PartFoundText(FLanguage, filename)
+                                                           : PartPlacedText(FLanguage, filename));
         Abort = StopRequested();
     };
     FSplitter.OnMediumNews = [&Printer](const std::string& Text) { Printer.Note(Text); };

@@ -4,32 +4,13 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 namespace quarzel {
 
-namespace {
-
-// The kernel reports a change once per read of the whole table.
-void ReadThrough(int Handle) {
-    if (::lseek(Handle, 0, SEEK_SET) < 0) {
-        return;
-    }
-    std::array<char, 4096> buffer{};
-    ssize_t got = 0;
-    do {
-        got = ::read(Handle, buffer.data(), buffer.size());
-    } while (got > 0 || (got < 0 && errno == EINTR));
-}
-
-}  // namespace
-
-TMountWatch::TMountWatch() : FHandle(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {
-    if (FHandle >= 0) {
-        ReadThrough(FHandle);
-    }
-}
+// The kernel marks the table once for each change since the handle was opened or last
+// polled: the poll that sees the mark takes it away.
+TMountWatch::TMountWatch() : FHandle(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {}
 
 TMountWatch::~TMountWatch() {
     if (FHandle >= 0) {
@@ -46,11 +27,7 @@ bool TMountWatch::Wait(int TimeoutMs) {
     do {
         ready = ::poll(&watched, 1, TimeoutMs);
     } while (ready < 0 && errno == EINTR);
-    if (ready <= 0 || (watched.revents & (POLLPRI | POLLERR)) == 0) {
-        return false;
-    }
-    ReadThrough(FHandle);
-    return true;
+    return ready > 0 && (watched.revents & (POLLPRI | POLLERR)) != 0;
 }
 
 }  // namespace quarzel

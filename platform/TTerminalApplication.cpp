@@ -71,12 +71,14 @@ int TTerminalApplication::AskForMedium(TMediumPrompt& Prompt) {
         FReport(question);
         return IDCANCEL;
     }
+    // Watched from before the question shows, so that no medium slips in unseen.
+    TMountWatch watch;
     const std::size_t count = Prompt.Choices.size();
     const std::string choices = count == 0 ? Choices(MB_OKCANCEL) : NumberChoices(count);
     WriteText(terminal.Handle(), "\n" + question);
     for (;;) {
         WriteText(terminal.Handle(), choices + " ");
-        const auto reply = ReadLineWatching(terminal.Handle(), Prompt, choices);
+        const auto reply = ReadLineWatching(terminal.Handle(), Prompt, choices, watch);
         if (!reply) {
             WriteText(terminal.Handle(), "\n");
             return IDCANCEL;
@@ -105,27 +107,30 @@ std::string TTerminalApplication::NumberChoices(std::size_t Count) const {
     return range + Tr(FLanguage, " Nummer, [a] Abbrechen:", " number, [c] Cancel:");
 }
 
-std::optional<std::string> TTerminalApplication::ReadLineWatching(
-    int Terminal, const TMediumPrompt& Prompt, const std::string& Choices) const {
+std::optional<std::string> TTerminalApplication::ReadLineWatching(int Terminal,
+                                                                  const TMediumPrompt& Prompt,
+                                                                  const std::string& Choices,
+                                                                  TMountWatch& Watch) const {
     if (!Prompt.Arrivals) {
         return ReadLine(Terminal);
     }
-    TMountWatch watch;
     std::string shown;
+    bool changed = true;
     for (;;) {
-        std::array<pollfd, 2> waits{{{Terminal, POLLIN, 0}, {watch.Handle(), POLLPRI, 0}}};
-        const int ready = ::poll(waits.data(), watch.Handle() < 0 ? 1 : 2, -1);
-        if (ready < 0) {
-            // An interrupting signal (Ctrl-C) refuses, as while reading.
-            return std::nullopt;
-        }
-        if ((waits[1].revents & (POLLPRI | POLLERR)) != 0 && watch.Wait(0)) {
+        if (changed) {
             const std::string arrivals = Prompt.Arrivals();
             if (!arrivals.empty() && arrivals != shown) {
                 shown = arrivals;
                 WriteText(Terminal, "\n" + arrivals + "\n" + Choices + " ");
             }
         }
+        std::array<pollfd, 2> waits{{{Terminal, POLLIN, 0}, {Watch.Handle(), POLLPRI, 0}}};
+        const int ready = ::poll(waits.data(), Watch.Handle() < 0 ? 1 : 2, -1);
+        if (ready < 0) {
+            // An interrupting signal (Ctrl-C) refuses, as while reading.
+            return std::nullopt;
+        }
+        changed = (waits[1].revents & (POLLPRI | POLLERR)) != 0;
         if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             return ReadLine(Terminal);
         }

@@ -10,6 +10,8 @@
 
 namespace quarzel {
 
+class TMountWatch;
+
 // The application object of the command-line tool. Asks on the controlling terminal, where
 // Enter chooses the first button; without a terminal, or when the answer cannot be read (end
 // of input, an interrupting signal), every question is refused so that a run never hangs.
@@ -40,7 +42,8 @@ class TTerminalApplication : public TApplication {
     static std::optional<std::string> ReadLine(int Terminal);
     // Reads a line, telling the arrivals whenever the mount table changes meanwhile.
     std::optional<std::string> ReadLineWatching(int Terminal, const TMediumPrompt& Prompt,
-                                                const std::string& Choices) const;
+                                                const std::string& Choices,
+                                                TMountWatch& Watch) const;
     std::string NumberChoices(std::size_t Count) const;
     static int Refusal(int Flags);
 

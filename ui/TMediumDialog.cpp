@@ -129,8 +129,6 @@ void TMediumDialog::ShowArrivals() {
 }
 
 void TMediumDialog::MountTableChanged() {
-    // Re-arms the watch for the next change.
-    FWatch.Wait(0);
     ShowArrivals();
 }
 

@@ -87,7 +87,7 @@ TMediumFollower::TVerdict TMediumFollower::Find() const {
     }
     // Media in since the start are never taken without asking.
     if (!unwritten.empty()) {
-        return {TFinding::Choose, {}, unwritten};
+        return {TFinding::Choose, {}, unwritten, false};
     }
     return {vanished ? TFinding::Vanished : TFinding::NoneNew, {}, {}};
 }

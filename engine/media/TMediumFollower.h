@@ -29,6 +29,8 @@ class TMediumFollower {
         TFinding Finding = TFinding::Write;
         std::string Folder;
         std::vector<TMedium> Choices;
+        // The choices came during the run; else they were in since it began.
+        bool New = true;
     };
 
     explicit TMediumFollower(const TMediaSource& Source);

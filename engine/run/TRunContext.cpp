@@ -76,7 +76,7 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
                 return Place(No, verdict.Folder, FileName);
             case TMediumFollower::TFinding::Choose: {
                 TMediumPrompt prompt =
-                    PromptFor(ChooseMediumText(Language()), MediumCaption(Language()));
+                    PromptFor(ChooseMediumText(Language(), verdict.New), MediumCaption(Language()));
                 for (const TMedium& medium : verdict.Choices) {
                     prompt.Choices.push_back(MediumText(Language(), medium));
                 }

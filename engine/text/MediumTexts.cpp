@@ -54,7 +54,11 @@ std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Mediu
     return text;
 }
 
-const char* ChooseMediumText(TSplitLanguage Language) {
+const char* ChooseMediumText(TSplitLanguage Language, bool New) {
+    if (!New) {
+        return Tr(Language, "Auf welchen Datenträger soll geschrieben werden?",
+                  "Which medium is to be written to?");
+    }
     return Tr(Language, "Mehrere neue Datenträger gefunden. Auf welchen soll geschrieben werden?",
               "Several new media found. Which one is to be written to?");
 }
@@ -107,6 +111,12 @@ std::string NoEjectServiceText(TSplitLanguage Language, const TMedium& Medium) {
 
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path) {
     std::string text = Tr(Language, "Ziel auf dem Datenträger: ", "Destination on the medium: ");
+    text += Path;
+    return text;
+}
+
+std::string PartFoundText(TSplitLanguage Language, const std::string& Path) {
+    std::string text = Tr(Language, "Gefunden auf dem Datenträger: ", "Found on the medium: ");
     text += Path;
     return text;
 }

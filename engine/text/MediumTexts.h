@@ -22,8 +22,8 @@ std::string MediumGoneText(TSplitLanguage Language, const std::string& DestDir,
                            const std::string& MountPoint);
 // Where the medium of part No (counted from 0) is still the only one there.
 std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Medium);
-// Where several new media came: before the list to choose from.
-const char* ChooseMediumText(TSplitLanguage Language);
+// Before the list to choose from: New where the media came during the run.
+const char* ChooseMediumText(TSplitLanguage Language, bool New);
 const char* MediumCaption(TSplitLanguage Language);
 // File Path of Bytes does not fit a FAT32 file system.
 std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std::int64_t Bytes);
@@ -33,5 +33,7 @@ std::string EjectFailedText(TSplitLanguage Language, const TMedium& Medium,
 std::string NoEjectServiceText(TSplitLanguage Language, const TMedium& Medium);
 // Where a file of the set goes, on the medium present.
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path);
+// Where a restore found a part, on a medium other than the set's folder.
+std::string PartFoundText(TSplitLanguage Language, const std::string& Path);
 
 }  // namespace quarzel

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -118,6 +119,33 @@ void ExecCli(const std::vector<std::string>& Args, const TEnvironment& Env) {
     std::vector<std::string> environment = CliEnvironment(Env);
     ::execve(QUARZEL_CLI_PATH, Pointers(line).data(), Pointers(environment).data());
     ::_exit(127);
+}
+
+bool ReadUntil(int Handle, std::string& Seen, const std::string& Wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (Seen.find(Wanted) == std::string::npos) {
+        pollfd ready{Handle, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline || ::poll(&ready, 1, 100) < 0) {
+            return false;
+        }
+        if (ready.revents == 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(Handle, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;  // a pseudo-terminal whose other side closed reports EIO
+        }
+        Seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+std::string ReadToEnd(int Handle) {
+    // The program writes no NUL byte, so this reads until the other side closes.
+    std::string seen;
+    ReadUntil(Handle, seen, std::string(1, '\0'));
+    return seen;
 }
 
 int ExitStatus(int WaitStatus) {

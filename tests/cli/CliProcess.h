@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,15 @@ TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Cwd = ""
 // In a child process: sets the language variables to Env alone (the others unset) and runs
 // quarzel-cli with Args; never returns.
 [[noreturn]] void ExecCli(const std::vector<std::string>& Args, const TEnvironment& Env);
+
+// How long a test waits for what a program on a terminal must show.
+constexpr std::chrono::seconds Patience{60};
+
+// Reads from Handle (a pseudo-terminal) into Seen until Wanted has come; false at the end of
+// input or when Patience ran out.
+bool ReadUntil(int Handle, std::string& Seen, const std::string& Wanted);
+// Everything until the other side closes.
+std::string ReadToEnd(int Handle);
 
 // The status that waitpid reported, as a shell shows it.
 int ExitStatus(int WaitStatus);

@@ -174,7 +174,7 @@ TEST_F(TMediaTest, SeveralNewSticksAreOfferedToChooseFrom) {
     ASSERT_TRUE(Splitter.Split());
     ASSERT_EQ(App.MediumChoices().size(), 4u);
     EXPECT_EQ(App.MediumChoices()[2].size(), 2u);
-    EXPECT_EQ(App.Boxes()[2].Text, ChooseMediumText(lanEN));
+    EXPECT_EQ(App.Boxes()[2].Text, ChooseMediumText(lanEN, true));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK3", PartName(1))));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(2))));
 }

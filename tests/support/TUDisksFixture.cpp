@@ -330,9 +330,17 @@ void TUDisksFixture::PullDevice(const std::string& Device) {
                 << *point << ": " << std::strerror(error);
         }
     }
+    // A loop device that UDisks2 set up clears itself once its file system is unmounted.
+    const std::string backing =
+        "/sys/block/" + std::filesystem::path(Device).filename().string() + "/loop/backing_file";
+    if (!std::filesystem::exists(backing)) {
+        return;
+    }
     const TShellRun removed =
         RunShell("udisksctl loop-delete --no-user-interaction -b " + Quote(Device));
-    EXPECT_EQ(removed.Status, 0) << Describe("loop-delete", removed);
+    // Its clearing may have come between the look and the delete.
+    EXPECT_TRUE(removed.Status == 0 || !std::filesystem::exists(backing))
+        << Describe("loop-delete", removed);
 }
 
 }  // namespace quarzel::test

@@ -1,0 +1,117 @@
+// Three sticks of different labels through a real UDisks2 daemon: the tool splits a file
+// across them, ejecting each, and restores it from them, as a user at a terminal would.
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CliProcess.h"
+#include "support/TUDisksFixture.h"
+#include "support/TestFiles.h"
+
+namespace quarzel::test {
+namespace {
+
+// What the terminal must show next, then what the user does, then what the user types.
+struct TStep {
+    std::string Shown;
+    std::function<void()> Act;
+    std::string Reply;
+};
+
+int Converse(const std::vector<std::string>& Args, const std::vector<TStep>& Steps,
+             std::string& Seen) {
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        ExecCli(Args, {});
+    }
+    // What came after the text last waited for.
+    std::string pending;
+    for (const TStep& step : Steps) {
+        if (!ReadUntil(terminal, pending, step.Shown)) {
+            ADD_FAILURE() << "never shown: " << step.Shown << "\n" << Seen << pending;
+            break;
+        }
+        const std::size_t end = pending.find(step.Shown) + step.Shown.size();
+        Seen += pending.substr(0, end);
+        pending.erase(0, end);
+        if (step.Act) {
+            step.Act();
+        }
+        if (!step.Reply.empty()) {
+            EXPECT_EQ(::write(terminal, step.Reply.data(), step.Reply.size()),
+                      static_cast<ssize_t>(step.Reply.size()));
+        }
+    }
+    Seen += pending;
+    Seen += ReadToEnd(terminal);
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return ExitStatus(status);
+}
+
+TEST(QuarzelCliMedia, ThreeSticksOfDifferentLabelsSplitEjectedAndRestored) {
+    if (const auto reason = TUDisksFixture::Unavailable()) {
+        GTEST_SKIP() << *reason;
+    }
+    TUDisksFixture desktop;
+    TStick sticks[] = {desktop.Make("STICK1"), desktop.Make("STICK2", "exfat"),
+                       desktop.Make("STICK3")};
+    ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[0]));
+    const TTempDir dir;
+    const TBytes film = Pattern(50 << 20);
+    WriteFile(dir / "film.bin", film);
+    // The user pulls the stick that the tool ejected and puts in the next.
+    auto next = [&](int No) {
+        return [&, No] {
+            desktop.Pull(sticks[No - 1]);
+            desktop.Insert(sticks[No]);
+        };
+    };
+    const std::string ok = "[Enter] OK, [c] Cancel: ";
+    std::string seen;
+    const int split =
+        Converse({"split", dir / "film.bin", sticks[0].MountPoint, "--size", "20M", "--eject",
+                  "--lang", "en"},
+                 {{"Please insert disk 1 / 3.", {}, ""},
+                  {ok, {}, "\n"},
+                  {"Medium STICK1 ejected; it can be removed.", {}, ""},
+                  {"Please insert disk 2 / 3.", {}, ""},
+                  {ok, next(1), ""},
+                  // The tool sees the stick come while it waits.
+                  {"Found: STICK2 at /media/root/STICK2", {}, "\n"},
+                  {"Destination on the medium: /media/root/STICK2/film.bin.001", {}, ""},
+                  {"Medium STICK2 ejected", {}, ""},
+                  {"Please insert disk 3 / 3.", next(2), ""},
+                  {ok, {}, "\n"},
+                  {"Destination on the medium: /media/root/STICK3/film.bin.002", {}, ""},
+                  {"Medium STICK3 ejected", {}, ""}},
+                 seen);
+    ASSERT_EQ(split, 0) << seen;
+
+    // Back from the sticks, each found wherever the desktop mounted it.
+    desktop.Pull(sticks[2]);
+    ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[0]));
+    std::filesystem::create_directory(dir / "back");
+    seen.clear();
+    const int restore = Converse(
+        {"restore", sticks[0].MountPoint + "/film.bin", dir / "back", "--ask-disk", "--lang", "en"},
+        {{"Please insert disk no 2 / 3.", next(1), ""},
+         {ok, {}, "\n"},
+         {"Found on the medium: /media/root/STICK2/film.bin.001", {}, ""},
+         {"Please insert disk no 3 / 3.", next(2), ""},
+         {ok, {}, "\n"},
+         {"Found on the medium: /media/root/STICK3/film.bin.002", {}, ""}},
+        seen);
+    ASSERT_EQ(restore, 0) << seen;
+    EXPECT_EQ(ReadFile(dir / "back/film.bin"), film);
+}
+
+}  // namespace
+}  // namespace quarzel::test
