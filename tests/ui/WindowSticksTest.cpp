@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -221,6 +222,13 @@ void WindowSticksTest::threeSticksThereAndBack() {
     QFETCH(QString, checked);
     if (const auto reason = TUDisksFixture::Unavailable()) {
         QSKIP(reason->c_str());
+    }
+    // A stick of the same label left mounted by another run would lie under ours.
+    for (const char* label : {"STICK1", "STICK2", "STICK3"}) {
+        const QString folder = QString("/media/root/") + label;
+        if (QStorageInfo(folder).rootPath() == folder) {
+            QSKIP(qPrintable(folder + " is taken by a medium mounted before the test"));
+        }
     }
     FGerman = locale.startsWith("de");
     FShot = false;
