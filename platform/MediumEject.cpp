@@ -1,5 +1,6 @@
 #include "platform/MediumEject.h"
 
+#include <dlfcn.h>
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/Paths.h"
 
@@ -24,11 +26,70 @@ constexpr const char* DriveInterface = "org.freedesktop.UDisks2.Drive";
 // asked for a password first: far longer than the bus's usual 25 s.
 constexpr std::uint64_t SlowCallUsec = 10ULL * 60 * 1000 * 1000;
 
+// libsystemd brings half a dozen libraries of its own: loaded only when a medium is ejected,
+// so that every other run stays as small as it was.
+struct TSdBus {
+    decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
+    decltype(&::sd_bus_message_unref) message_unref = nullptr;
+    decltype(&::sd_bus_error_free) error_free = nullptr;
+    decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
+    decltype(&::sd_bus_message_append) message_append = nullptr;
+    decltype(&::sd_bus_call_method) call_method = nullptr;
+    decltype(&::sd_bus_call) call = nullptr;
+    decltype(&::sd_bus_message_enter_container) message_enter_container = nullptr;
+    decltype(&::sd_bus_message_read) message_read = nullptr;
+    decltype(&::sd_bus_get_property_trivial) get_property_trivial = nullptr;
+    decltype(&::sd_bus_get_property) get_property = nullptr;
+    decltype(&::sd_bus_open_system) open_system = nullptr;
+    decltype(&::sd_bus_set_allow_interactive_authorization) set_allow_interactive_authorization =
+        nullptr;
+    decltype(&::sd_bus_error_has_names_sentinel) error_has_names_sentinel = nullptr;
+    void* Library = nullptr;
+};
+
+TSdBus LoadSdBus() {
+    TSdBus bus;
+    bus.Library = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (bus.Library == nullptr) {
+        return bus;
+    }
+    const auto bind = [&](auto& Function, const char* Name) {
+        Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(
+            ::dlsym(bus.Library, Name));
+        return Function != nullptr;
+    };
+    const bool complete = bind(bus.flush_close_unref, "sd_bus_flush_close_unref") &&
+                          bind(bus.message_unref, "sd_bus_message_unref") &&
+                          bind(bus.error_free, "sd_bus_error_free") &&
+                          bind(bus.message_new_method_call, "sd_bus_message_new_method_call") &&
+                          bind(bus.message_append, "sd_bus_message_append") &&
+                          bind(bus.call_method, "sd_bus_call_method") &&
+                          bind(bus.call, "sd_bus_call") &&
+                          bind(bus.message_enter_container, "sd_bus_message_enter_container") &&
+                          bind(bus.message_read, "sd_bus_message_read") &&
+                          bind(bus.get_property_trivial, "sd_bus_get_property_trivial") &&
+                          bind(bus.get_property, "sd_bus_get_property") &&
+                          bind(bus.open_system, "sd_bus_open_system") &&
+                          bind(bus.set_allow_interactive_authorization,
+                               "sd_bus_set_allow_interactive_authorization") &&
+                          bind(bus.error_has_names_sentinel, "sd_bus_error_has_names_sentinel");
+    if (!complete) {
+        bus.Library = nullptr;
+    }
+    return bus;
+}
+
+// Loaded once, never unloaded: its functions may run until the process ends.
+const TSdBus& Sd() {
+    static const TSdBus bus = LoadSdBus();
+    return bus;
+}
+
 struct TBusClose {
-    void operator()(sd_bus* Bus) const { sd_bus_flush_close_unref(Bus); }
+    void operator()(sd_bus* Bus) const { Sd().flush_close_unref(Bus); }
 };
 struct TMessageUnref {
-    void operator()(sd_bus_message* Message) const { sd_bus_message_unref(Message); }
+    void operator()(sd_bus_message* Message) const { Sd().message_unref(Message); }
 };
 using TBus = std::unique_ptr<sd_bus, TBusClose>;
 using TMessage = std::unique_ptr<sd_bus_message, TMessageUnref>;
@@ -36,7 +97,7 @@ using TMessage = std::unique_ptr<sd_bus_message, TMessageUnref>;
 class TBusError {
   public:
     TBusError() = default;
-    ~TBusError() { sd_bus_error_free(&FError); }
+    ~TBusError() { Sd().error_free(&FError); }
     TBusError(const TBusError&) = delete;
     TBusError& operator=(const TBusError&) = delete;
 
@@ -53,8 +114,8 @@ class TBusError {
     }
     // Nobody answers for the service, and the bus cannot start it; or the bus is gone.
     bool NoService(int Code) const {
-        if (sd_bus_error_has_names(&FError, SD_BUS_ERROR_SERVICE_UNKNOWN,
-                                   SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+        if (Sd().error_has_names_sentinel(&FError, SD_BUS_ERROR_SERVICE_UNKNOWN,
+                                          SD_BUS_ERROR_NAME_HAS_NO_OWNER, nullptr)) {
             return true;
         }
         if (FError.name != nullptr &&
@@ -65,8 +126,8 @@ class TBusError {
                Code == -ENOTCONN || Code == -EPIPE || Code == -ESHUTDOWN;
     }
     bool UnknownMethod() const {
-        return sd_bus_error_has_names(&FError, SD_BUS_ERROR_UNKNOWN_METHOD,
-                                      SD_BUS_ERROR_UNKNOWN_INTERFACE) != 0;
+        return Sd().error_has_names_sentinel(&FError, SD_BUS_ERROR_UNKNOWN_METHOD,
+                                             SD_BUS_ERROR_UNKNOWN_INTERFACE, nullptr) != 0;
     }
 
   private:
@@ -85,18 +146,17 @@ TEjectOutcome Outcome(TEjectResult Result, std::string Error = {}) {
 int CallWithOptions(sd_bus* Bus, const std::string& Path, const char* Interface, const char* Member,
                     TBusError& Error) {
     sd_bus_message* raw = nullptr;
-    int result =
-        sd_bus_message_new_method_call(Bus, &raw, Service, Path.c_str(), Interface, Member);
+    int result = Sd().message_new_method_call(Bus, &raw, Service, Path.c_str(), Interface, Member);
     const TMessage call(raw);
     if (result < 0) {
         return result;
     }
-    if ((result = sd_bus_message_append(call.get(), "a{sv}", 0)) < 0) {
+    if ((result = Sd().message_append(call.get(), "a{sv}", 0)) < 0) {
         return result;
     }
     sd_bus_message* reply = nullptr;
-    result = sd_bus_call(Bus, call.get(), SlowCallUsec, Error.Get(), &reply);
-    sd_bus_message_unref(reply);
+    result = Sd().call(Bus, call.get(), SlowCallUsec, Error.Get(), &reply);
+    Sd().message_unref(reply);
     return result;
 }
 
@@ -123,9 +183,9 @@ std::string ObjectPathOfName(const std::string& Device) {
 // The block object of Device; on failure the negative error of the call, Error filled.
 int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBusError& Error) {
     sd_bus_message* reply = nullptr;
-    int result = sd_bus_call_method(Bus, Service, "/org/freedesktop/UDisks2/Manager",
-                                    "org.freedesktop.UDisks2.Manager", "ResolveDevice", Error.Get(),
-                                    &reply, "a{sv}a{sv}", 1, "path", "s", Device.c_str(), 0);
+    int result = Sd().call_method(Bus, Service, "/org/freedesktop/UDisks2/Manager",
+                                  "org.freedesktop.UDisks2.Manager", "ResolveDevice", Error.Get(),
+                                  &reply, "a{sv}a{sv}", 1, "path", "s", Device.c_str(), 0);
     const TMessage answer(reply);
     if (result < 0) {
         // Before UDisks2 2.7.3 there is no ResolveDevice; its objects are named by the device.
@@ -135,11 +195,11 @@ int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBus
         }
         return result;
     }
-    if ((result = sd_bus_message_enter_container(answer.get(), 'a', "o")) < 0) {
+    if ((result = Sd().message_enter_container(answer.get(), 'a', "o")) < 0) {
         return result;
     }
     const char* object = nullptr;
-    if ((result = sd_bus_message_read(answer.get(), "o", &object)) < 0) {
+    if ((result = Sd().message_read(answer.get(), "o", &object)) < 0) {
         return result;
     }
     // A device it does not know: the object by the name lets the service say so in its words.
@@ -149,14 +209,14 @@ int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBus
 
 int ReadDrive(sd_bus* Bus, const std::string& Block, std::string& Drive, TBusError& Error) {
     sd_bus_message* reply = nullptr;
-    int result = sd_bus_get_property(Bus, Service, Block.c_str(), BlockInterface, "Drive",
-                                     Error.Get(), &reply, "o");
+    int result = Sd().get_property(Bus, Service, Block.c_str(), BlockInterface, "Drive",
+                                   Error.Get(), &reply, "o");
     const TMessage answer(reply);
     if (result < 0) {
         return result;
     }
     const char* drive = nullptr;
-    if ((result = sd_bus_message_read(answer.get(), "o", &drive)) < 0) {
+    if ((result = Sd().message_read(answer.get(), "o", &drive)) < 0) {
         return result;
     }
     Drive = drive;
@@ -178,8 +238,8 @@ void PowerOff(sd_bus* Bus, const std::string& Block, TEjectOutcome& Outcome) {
     }
     TBusError propertyError;
     int canPowerOff = 0;
-    result = sd_bus_get_property_trivial(Bus, Service, drive.c_str(), DriveInterface, "CanPowerOff",
-                                         propertyError.Get(), 'b', &canPowerOff);
+    result = Sd().get_property_trivial(Bus, Service, drive.c_str(), DriveInterface, "CanPowerOff",
+                                       propertyError.Get(), 'b', &canPowerOff);
     if (result < 0) {
         Outcome.Error = propertyError.Text(result);
         return;
@@ -199,14 +259,18 @@ void PowerOff(sd_bus* Bus, const std::string& Block, TEjectOutcome& Outcome) {
 }  // namespace
 
 TEjectOutcome EjectMedium(const TMedium& Medium) {
+    // Without the library there is no way to the service.
+    if (Sd().Library == nullptr) {
+        return Outcome(TEjectResult::NoService);
+    }
     sd_bus* raw = nullptr;
-    int result = sd_bus_open_system(&raw);
+    int result = Sd().open_system(&raw);
     const TBus bus(raw);
     if (result < 0) {
         return Outcome(TEjectResult::NoService);
     }
     // Lets the service ask a desktop user for the password where its policy wants one.
-    if ((result = sd_bus_set_allow_interactive_authorization(bus.get(), 1)) < 0) {
+    if ((result = Sd().set_allow_interactive_authorization(bus.get(), 1)) < 0) {
         return Outcome(TEjectResult::Failed, std::strerror(-result));
     }
     std::string block;
