@@ -141,8 +141,8 @@ TEjectOutcome Outcome(TEjectResult Result, std::string Error = {}) {
     return outcome;
 }
 
-// Calls Member with one empty a{sv} of options, the only argument of UDisks2's methods used
-// here besides the device's specification.
+// Calls Member with one empty a{sv} of options, the only argument of the UDisks2 methods used
+// here.
 int CallWithOptions(sd_bus* Bus, const std::string& Path, const char* Interface, const char* Member,
                     TBusError& Error) {
     sd_bus_message* raw = nullptr;

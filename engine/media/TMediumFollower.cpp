@@ -83,7 +83,7 @@ TMediumFollower::TVerdict TMediumFollower::Find() const {
         return {TFinding::Choose, {}, fresh};
     }
     if (last && unwritten.empty()) {
-        return {TFinding::SameMedium, FolderOn(*last), {}};
+        return {TFinding::SameMedium, FolderOn(*last), {*last}};
     }
     // Media in since the start are never taken without asking.
     if (!unwritten.empty()) {

@@ -18,7 +18,7 @@ class TMediumFollower {
         Write,
         // Several media came: the user chooses one of Choices.
         Choose,
-        // The medium written last is still the only one there.
+        // The medium written last, the only choice, is still the only one there.
         SameMedium,
         // No medium came that the run has not written yet.
         NoneNew,

@@ -90,14 +90,13 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
                 continue;
             }
             case TMediumFollower::TFinding::SameMedium: {
-                const auto last = FMedia.LastPresent();
                 if (Unanswerable(outcome)) {
                     return false;
                 }
                 if (Application != nullptr &&
-                    Application->MessageBox(SameMediumText(Language(), FMedia.LastNo(), *last),
-                                            MediumCaption(Language()),
-                                            MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    Application->MessageBox(
+                        SameMediumText(Language(), FMedia.LastNo(), verdict.Choices.front()),
+                        MediumCaption(Language()), MB_YESNO | MB_ICONQUESTION) == IDYES) {
                     return Place(No, verdict.Folder, FileName);
                 }
                 break;
