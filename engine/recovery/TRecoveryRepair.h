@@ -11,6 +11,7 @@
 #include "engine/recovery/TCellRepair.h"
 #include "engine/recovery/TRecoveryHeader.h"
 #include "engine/recovery/TRecoveryStripes.h"
+#include "engine/recovery/TSetShapes.h"
 #include "engine/run/SplitEvents.h"
 
 namespace quarzel {
@@ -91,26 +92,10 @@ class TRecoveryRepair {
 
   private:
     std::string Found(const std::string& Path) const;
-    // What stands in the file of a recovery part.
-    struct TFoundHeader {
-        TRecoveryHeader Header;
-        TRecoveryHeaderFault Fault = TRecoveryHeaderFault::NotRecoveryPart;
-    };
-    using TFoundHeaders = std::vector<std::optional<TFoundHeader>>;
-
     // False where the set's shape stays unknown.
     bool ExamineShape(int RecoveryParts);
     void ExamineUnknownShape(const TManifest& Manifest);
     [[noreturn]] void RaiseNoUsableRecoveryPart() const;
-    TFoundHeaders ReadHeaders() const;
-    // The shapes to weigh, in the order in which they win a tie.
-    std::vector<TRecoveryHeader> Shapes(const TFoundHeaders& Found, int RecoveryParts) const;
-    // The shapes that the headers give under their own index, most often given first.
-    std::vector<TRecoveryHeader> VotedShapes(const TFoundHeaders& Found, int RecoveryParts) const;
-    // What the data parts tell, with RecoveryParts as its count of recovery parts; nothing
-    // where part 000 or the last part is lost, or for a set of one part, which does not tell
-    // its split size.
-    std::optional<TRecoveryHeader> DataPartsShape(int RecoveryParts) const;
     // The data parts that the manifest names, from part 000 on without a gap.
     int ManifestDataParts() const;
     // The names of the files of the manifest's set that match their lines.
