@@ -90,6 +90,7 @@ class RunTest : public QObject {
     void splitWritesTheFilesTheOptionsSay();
     void windowRestoreRebuildsLostPartsFromItsRecoveryParts_data();
     void windowRestoreRebuildsLostPartsFromItsRecoveryParts();
+    void windowRestoreRebuildsScatteredDamageInMorePartsThanRecoveryParts();
     void diskRequestAsksForEachRecoveryPartOnItsOwnMedium();
     void diskRequestIsAQuestionForAMedium_data();
     void diskRequestIsAQuestionForAMedium();
@@ -314,6 +315,34 @@ void RunTest::windowRestoreRebuildsLostPartsFromItsRecoveryParts() {
     QCOMPARE(App->Boxes(), expected);
     QCOMPARE(Form->FileL->text(), "Checksumme prüfen ... Ok." + rebuilt);
     QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(3 * 12288));
+}
+
+// A bad sector on each of three sticks, each in a row of cells of its own: more damaged
+// parts than recovery parts, and still every row can be rebuilt.
+void RunTest::windowRestoreRebuildsScatteredDamageInMorePartsThanRecoveryParts() {
+    constexpr int cell = 64 << 10;
+    PrepareSplit("de_DE.UTF-8", 9 * cell);
+    Form->SplitSizeE->setText("192");
+    Form->SplitOptions.RecoveryE->setValue(2);
+    SplitAndTurnToRestore();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QString rebuilt;
+    for (int no = 0; no < 3; ++no) {
+        QByteArray part = ReadAll(Part(no));
+        // Part 000 starts with its count byte.
+        const int at = (no == 0 ? 1 : 0) + no * cell + 4096;
+        for (int i = at; i < at + 4096; ++i) {
+            part[i] = static_cast<char>(~part[i]);
+        }
+        WriteAll(Part(no), part);
+        rebuilt += " Erneuert: data.bin.00" + QString::number(no);
+    }
+    Form->ActionBitBtnClick();
+    QVERIFY(App->Boxes().empty());
+    QCOMPARE(Form->FileL->text(), "Checksumme prüfen ... Ok." + rebuilt);
+    QCOMPARE(ReadAll(Dir->filePath("restored/data.bin")), Pattern(9 * cell));
 }
 
 // As the parts are, each on a medium of its own; the manifest goes with the last.
