@@ -121,18 +121,26 @@ std::string ExistingAncestor(const std::string& Path) {
     return {};
 }
 
+std::optional<std::string> RealPath(const std::string& Path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    return std::string(resolved.get());
+}
+
 TDriveType GetDriveType(const std::string& Path) {
     const std::string existing = ExistingAncestor(Path);
     if (existing.empty()) {
         return DRIVE_NO_ROOT_DIR;
     }
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(existing.c_str(), nullptr),
-                                                         &std::free);
+    const std::optional<std::string> resolved = RealPath(existing);
     if (!resolved) {
         return DRIVE_UNKNOWN;
     }
     const TMountTable table = TMountTable::FromSystem();
-    const TMountEntry* mount = table.Find(resolved.get());
+    const TMountEntry* mount = table.Find(*resolved);
     if (mount == nullptr) {
         return DRIVE_UNKNOWN;
     }

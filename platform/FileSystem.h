@@ -54,6 +54,8 @@ void CheckNameFits(const std::string& Path);
 void RemoveFileIfExists(const std::string& Path);
 // The nearest part of Path, itself included, that exists; "" when none does.
 std::string ExistingAncestor(const std::string& Path);
+// Path with every link, "." and ".." resolved; none where it does not exist.
+std::optional<std::string> RealPath(const std::string& Path);
 // The type of the file system that holds Path, from the mount table.
 TDriveType GetDriveType(const std::string& Path);
 // Bytes free to the caller on the file system that holds Path; none where that cannot be

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace quarzel {
@@ -163,9 +163,7 @@ int CallWithOptions(sd_bus* Bus, const std::string& Path, const char* Interface,
 // The object UDisks2 derives from a device's kernel name: every character outside
 // [A-Za-z0-9_] as _xx in hex.
 std::string ObjectPathOfName(const std::string& Device) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Device.c_str(), nullptr),
-                                                               &std::free);
-    const std::string name = ExtractFileName(resolved ? std::string(resolved.get()) : Device);
+    const std::string name = ExtractFileName(RealPath(Device).value_or(Device));
     std::string path = "/org/freedesktop/UDisks2/block_devices/";
     for (const unsigned char c : name) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

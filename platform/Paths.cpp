@@ -26,4 +26,12 @@ std::string StripTrailingSlash(const std::string& Path) {
     return Path;
 }
 
+bool IsWithin(const std::string& Path, const std::string& Folder) {
+    if (Folder == "/") {
+        return true;
+    }
+    return Path.compare(0, Folder.size(), Folder) == 0 &&
+           (Path.size() == Folder.size() || Path[Folder.size()] == '/');
+}
+
 }  // namespace quarzel

@@ -12,5 +12,7 @@ std::string ExtractFileDir(const std::string& Path);
 std::string JoinPath(const std::string& Dir, const std::string& Name);
 // Removes one trailing '/' unless the path is the root itself.
 std::string StripTrailingSlash(const std::string& Path);
+// Path is Folder or lies below it; both absolute and without a trailing '/'.
+bool IsWithin(const std::string& Path, const std::string& Folder);
 
 }  // namespace quarzel

@@ -1,9 +1,7 @@
 #include "platform/TMediaSource.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -24,12 +22,6 @@ bool BelowDesktopMediaFolder(const std::string& MountPoint) {
                rest.find('/', slash + 1) == std::string::npos;
     }
     return false;
-}
-
-std::string Resolved(const std::string& Path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Path.c_str(), nullptr),
-                                                               &std::free);
-    return resolved ? std::string(resolved.get()) : std::string();
 }
 
 int HexDigit(char C) {
@@ -71,7 +63,7 @@ std::map<std::string, std::string> NamesByDevice(const std::string& Folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(Folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::string device = Resolved(entry->path().string());
+        const std::string device = RealPath(entry->path().string()).value_or("");
         if (!device.empty()) {
             names.emplace(device, DecodeLinkName(entry->path().filename().string()));
         }
@@ -95,7 +87,8 @@ std::string NameOf(const std::map<std::string, std::string>& Names, const std::s
 
 TMedium MediumFrom(const TMountEntry& Entry, bool User, const TDiskNames& Names) {
     // Only a device is a path; tmpfs and the like name no file.
-    const std::string device = Entry.Source.starts_with('/') ? Resolved(Entry.Source) : "";
+    const std::string device =
+        Entry.Source.starts_with('/') ? RealPath(Entry.Source).value_or("") : "";
     std::string label = NameOf(Names.Labels, device);
     if (label.empty()) {
         label = ExtractFileName(Entry.MountPoint);
@@ -150,7 +143,7 @@ std::optional<TMedium> TMediaSource::MediumOf(const std::string& Path) const {
     if (existing.empty()) {
         return std::nullopt;
     }
-    const std::string resolved = Resolved(existing);
+    const std::string resolved = RealPath(existing).value_or("");
     if (resolved.empty()) {
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quarzel {
 
@@ -29,5 +31,11 @@ struct TMedium {
         return Major == Other.Major && Minor == Other.Minor && MountId == Other.MountId;
     }
 };
+
+// One of Media is the file system of Medium.
+inline bool ContainsMedium(const std::vector<TMedium>& Media, const TMedium& Medium) {
+    return std::ranges::any_of(Media,
+                               [&](const TMedium& Other) { return Other.SameFileSystem(Medium); });
+}
 
 }  // namespace quarzel

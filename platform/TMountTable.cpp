@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Paths.h"
+
 namespace quarzel {
 
 namespace {
@@ -74,14 +76,6 @@ std::optional<TMountEntry> ParseLine(std::string_view Line) {
         mountId.value_or(0), std::move(mountPoint), Unescape(separator[1]), source, *major, *minor};
 }
 
-bool IsBelow(const std::string& Path, const std::string& MountPoint) {
-    if (MountPoint == "/") {
-        return true;
-    }
-    return Path.compare(0, MountPoint.size(), MountPoint) == 0 &&
-           (Path.size() == MountPoint.size() || Path[MountPoint.size()] == '/');
-}
-
 std::optional<bool> ReadFlag(const std::string& FileName) {
     std::ifstream file(FileName);
     int value = 0;
@@ -113,7 +107,7 @@ TMountTable TMountTable::FromSystem() {
 const TMountEntry* TMountTable::Find(const std::string& Path) const {
     const TMountEntry* best = nullptr;
     for (const auto& entry : FEntries) {
-        if (IsBelow(Path, entry.MountPoint) &&
+        if (IsWithin(Path, entry.MountPoint) &&
             (best == nullptr || entry.MountPoint.size() >= best->MountPoint.size())) {
             best = &entry;
         }

@@ -1,8 +1,6 @@
 #include "engine/media/TMediumFollower.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -11,25 +9,8 @@ namespace quarzel {
 
 namespace {
 
-std::string Resolved(const std::string& Path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(Path.c_str(), nullptr),
-                                                               &std::free);
-    return resolved ? std::string(resolved.get()) : Path;
-}
-
 bool IsStrictlyBelow(const std::string& Path, const std::string& Folder) {
-    if (Path == Folder) {
-        return false;
-    }
-    if (Folder == "/") {
-        return true;
-    }
-    return Path.starts_with(Folder) && Path[Folder.size()] == '/';
-}
-
-bool Contains(const std::vector<TMedium>& Media, const TMedium& Medium) {
-    return std::any_of(Media.begin(), Media.end(),
-                       [&](const TMedium& Other) { return Other.SameFileSystem(Medium); });
+    return Path != Folder && IsWithin(Path, Folder);
 }
 
 }  // namespace
@@ -44,7 +25,7 @@ void TMediumFollower::Start(const std::string& DestDir) {
     FLastNo = -1;
     FAtStart = FSource.Media();
     if (FStart) {
-        const std::string dest = Resolved(DestDir);
+        const std::string dest = RealPath(DestDir).value_or(DestDir);
         if (IsStrictlyBelow(dest, FStart->MountPoint)) {
             FBelowRoot = dest.substr(FStart->MountPoint == "/" ? 1 : FStart->MountPoint.size() + 1);
         }
@@ -134,11 +115,11 @@ std::optional<TMedium> TMediumFollower::LastPresent() const {
 }
 
 bool TMediumFollower::WrittenBefore(const TMedium& Medium) const {
-    return Contains(FWritten, Medium);
+    return ContainsMedium(FWritten, Medium);
 }
 
 bool TMediumFollower::MountedAtStart(const TMedium& Medium) const {
-    return Contains(FAtStart, Medium);
+    return ContainsMedium(FAtStart, Medium);
 }
 
 // The mount point that held the destination is a plain folder of the file system above it.

@@ -1,6 +1,5 @@
 #include "engine/run/TRunContext.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/format/TPartSetFormat.h"
@@ -188,10 +187,7 @@ std::function<std::string()> TRunContext::MediumArrivals() const {
     return [&source, language, before = source.Media()] {
         std::string text;
         for (const TMedium& medium : source.Media()) {
-            const bool known = std::any_of(before.begin(), before.end(), [&](const TMedium& Old) {
-                return Old.SameFileSystem(medium);
-            });
-            if (!known) {
+            if (!ContainsMedium(before, medium)) {
                 text += text.empty() ? "" : "\n";
                 text += MediumFoundText(language, medium);
             }
