@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "engine/format/XorSum.h"
 #include "engine/text/LocalizedErrors.h"
@@ -78,9 +77,6 @@ void TRecoveryStripes::ReadStripe(const std::vector<TStripeColumn>& Sources, std
     for (std::size_t i = 0; i < Sources.size(); ++i) {
         const TStripeColumn& source = Sources[i];
         const std::size_t inside = Inside(source.Length, Offset, Count);
-        if (FGiveWay) {
-            std::this_thread::yield();
-        }
         unsigned char* column = FSourceColumns[i];
         if (source.Stream->ReadAt(source.Start + Offset, column, inside) != inside) {
             RaiseShortRead(source.Stream->FileName(), FLanguage);

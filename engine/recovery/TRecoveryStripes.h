@@ -44,8 +44,6 @@ class TRecoveryStripes {
              const std::function<bool(int)>& OnStripe);
     // Has Run sum the cells of every column, sources and targets, into Table.
     void SumCells(TCellTable* Table) { FCells = Table; }
-    // Has Run offer the processor to other threads before each read of a column.
-    void GiveWay() { FGiveWay = true; }
     // The XOR of all data columns walked: the part set's checksum.
     std::uint8_t DataXor() const { return FDataXor; }
 
@@ -69,7 +67,6 @@ class TRecoveryStripes {
     std::vector<unsigned char*> FLostColumns;
     std::uint8_t FDataXor = 0;
     TCellTable* FCells = nullptr;
-    bool FGiveWay = false;
 };
 
 }  // namespace quarzel

@@ -91,9 +91,6 @@ bool TRecoveryWriter::DoEncode(const std::atomic<bool>& Stop) {
     if (FSet.HasCells()) {
         stripes.SumCells(&FCells);
     }
-    if (GiveWay) {
-        stripes.GiveWay();
-    }
     if (!stripes.Run(sources, FTargets,
                      [&](int percent) { return Stop || RaiseEvent(OnProgress, percent); })) {
         return false;

@@ -43,9 +43,6 @@ class TRecoveryWriter {
     TSplitFileExistsEvent OnFileExists;
     // The parts are hashed as they are written, which costs less than reading them again.
     bool HashParts = false;
-    // Where the pass runs beside other work that matters more: it lets that work go first
-    // whenever both want the same core.
-    bool GiveWay = false;
 
   private:
     bool DoEncode(const std::atomic<bool>& Stop);

@@ -67,11 +67,7 @@ bool TSplitRecovery::Start() {
         FPercent = percent;
         Abort = FStop;
     };
-    // The pass reads what the split reads, on the other core. The split's copy, which
-    // decides how long it takes, would get only two thirds of a core where the pass took its
-    // fair share beside the copy and the hash on two cores; giving way, the pass takes what
-    // the hash leaves and little of the copy's.
-    FWriter.GiveWay = true;
+    // The pass reads what the split reads, on the other core.
     FPass = std::jthread([this] {
         try {
             FEncoded = FWriter.Encode(FStop);
