@@ -131,16 +131,11 @@ std::optional<std::string> RealPath(const std::string& Path) {
 }
 
 TDriveType GetDriveType(const std::string& Path) {
-    const std::string existing = ExistingAncestor(Path);
-    if (existing.empty()) {
+    if (ExistingAncestor(Path).empty()) {
         return DRIVE_NO_ROOT_DIR;
     }
-    const std::optional<std::string> resolved = RealPath(existing);
-    if (!resolved) {
-        return DRIVE_UNKNOWN;
-    }
     const TMountTable table = TMountTable::FromSystem();
-    const TMountEntry* mount = table.Find(*resolved);
+    const TMountEntry* mount = table.Holding(Path);
     if (mount == nullptr) {
         return DRIVE_UNKNOWN;
     }

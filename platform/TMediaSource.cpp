@@ -139,16 +139,8 @@ std::vector<TMedium> TMediaSource::Media() const {
 }
 
 std::optional<TMedium> TMediaSource::MediumOf(const std::string& Path) const {
-    const std::string existing = ExistingAncestor(Path);
-    if (existing.empty()) {
-        return std::nullopt;
-    }
-    const std::string resolved = RealPath(existing).value_or("");
-    if (resolved.empty()) {
-        return std::nullopt;
-    }
     const TMountTable table = Table();
-    const TMountEntry* mount = table.Find(resolved);
+    const TMountEntry* mount = table.Holding(Path);
     if (mount == nullptr) {
         return std::nullopt;
     }

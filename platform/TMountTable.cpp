@@ -115,6 +115,13 @@ const TMountEntry* TMountTable::Find(const std::string& Path) const {
     return best;
 }
 
+const TMountEntry* TMountTable::Holding(const std::string& Path) const {
+    const std::string existing = ExistingAncestor(Path);
+    const std::optional<std::string> resolved =
+        existing.empty() ? std::nullopt : RealPath(existing);
+    return resolved ? Find(*resolved) : nullptr;
+}
+
 std::optional<bool> IsBlockDeviceRemovable(unsigned Major, unsigned Minor) {
     const std::string device =
         "/sys/dev/block/" + std::to_string(Major) + ":" + std::to_string(Minor);

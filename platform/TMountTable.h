@@ -31,6 +31,9 @@ class TMountTable {
     // The mount that holds the absolute, resolved Path: the longest mount point above it,
     // the later of two mounts on the same point.
     const TMountEntry* Find(const std::string& Path) const;
+    // The mount that holds Path, or where it is not there yet, its nearest part that is;
+    // null where none is.
+    const TMountEntry* Holding(const std::string& Path) const;
     const std::vector<TMountEntry>& Entries() const { return FEntries; }
 
   private:
