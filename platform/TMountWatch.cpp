@@ -1,10 +1,7 @@
 #include "platform/TMountWatch.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace quarzel {
 
@@ -16,18 +13,6 @@ TMountWatch::~TMountWatch() {
     if (FHandle >= 0) {
         ::close(FHandle);
     }
-}
-
-bool TMountWatch::Wait(int TimeoutMs) {
-    if (FHandle < 0) {
-        return false;
-    }
-    pollfd watched{FHandle, POLLPRI, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&watched, 1, TimeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && (watched.revents & (POLLPRI | POLLERR)) != 0;
 }
 
 }  // namespace quarzel

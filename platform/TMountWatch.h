@@ -11,12 +11,9 @@ class TMountWatch {
     TMountWatch(const TMountWatch&) = delete;
     TMountWatch& operator=(const TMountWatch&) = delete;
 
-    // For an event loop: marked as an exception (POLLPRI) when the table changed; the event
-    // loop's poll that sees the mark takes it, so Wait then has nothing more to tell.
+    // For an event loop: marked as an exception (POLLPRI) when the table changed; the poll
+    // that sees the mark takes it, and the next one waits for the next change.
     int Handle() const { return FHandle; }
-    // Waits at most TimeoutMs (-1: no limit) for a change; true when the table changed since
-    // the last call. Ready for the next change afterwards.
-    bool Wait(int TimeoutMs);
 
   private:
     int FHandle = -1;

@@ -1,6 +1,7 @@
 #include "platform/TMountWatch.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -12,6 +13,16 @@
 
 namespace quarzel {
 namespace {
+
+// Waits at most TimeoutMs (-1: no limit) for a change, as an event loop would.
+bool Changed(const TMountWatch& Watch, int TimeoutMs) {
+    pollfd watched{Watch.Handle(), POLLPRI, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watched, 1, TimeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (watched.revents & (POLLPRI | POLLERR)) != 0;
+}
 
 TEST(TMountWatch, SeesEachMountAndUnmountAndNothingElse) {
     if (::geteuid() != 0) {
@@ -26,14 +37,14 @@ TEST(TMountWatch, SeesEachMountAndUnmountAndNothingElse) {
     const test::TTempDir dir;
     TMountWatch watch;
     ASSERT_GE(watch.Handle(), 0);
-    EXPECT_FALSE(watch.Wait(0));
+    EXPECT_FALSE(Changed(watch, 0));
     ASSERT_EQ(::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=1m"), 0)
         << std::strerror(errno);
-    EXPECT_TRUE(watch.Wait(0));
-    EXPECT_FALSE(watch.Wait(0));
+    EXPECT_TRUE(Changed(watch, 0));
+    EXPECT_FALSE(Changed(watch, 0));
     ASSERT_EQ(::umount2(dir.Path().c_str(), 0), 0) << std::strerror(errno);
-    EXPECT_TRUE(watch.Wait(-1));
-    EXPECT_FALSE(watch.Wait(0));
+    EXPECT_TRUE(Changed(watch, -1));
+    EXPECT_FALSE(Changed(watch, 0));
 }
 
 }  // namespace
