@@ -96,7 +96,8 @@ std::string TMediumFollower::Locate(const std::string& Path) const {
     return Path;
 }
 
-void TMediumFollower::Written(const std::string& Path) {
+void TMediumFollower::Written(int No, const std::string& Path) {
+    FLastNo = No;
     if (auto medium = FSource.MediumOf(Path)) {
         FWritten.push_back(std::move(*medium));
     }

@@ -46,17 +46,14 @@ class TMediumFollower {
     // Where a file of the set that would lie at Path is: there, else in the same folder on a
     // mounted user medium, else at a medium's root; Path where it is nowhere.
     std::string Locate(const std::string& Path) const;
-    // A file of the set is complete at Path.
-    void Written(const std::string& Path);
+    // File No of the set is complete at Path.
+    void Written(int No, const std::string& Path);
     // The medium written last, where it is still mounted.
     std::optional<TMedium> LastPresent() const;
     // The number of the file written last (counted from 0).
     int LastNo() const { return FLastNo; }
-    void SetLastNo(int No) { FLastNo = No; }
     // The medium where the destination lay when the run began.
     const std::optional<TMedium>& StartMedium() const { return FStart; }
-    const std::string& DestDir() const { return FDestDir; }
-    const TMediaSource& Source() const { return FSource; }
 
   private:
     bool WrittenBefore(const TMedium& Medium) const;

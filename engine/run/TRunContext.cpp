@@ -138,8 +138,7 @@ bool TRunContext::Place(int No, const std::string& Folder, const std::string& Fi
 
 void TRunContext::MediumWritten(int No, const std::string& Path) {
     if (FSettings.DiskRequest) {
-        FMedia.Written(Path);
-        FMedia.SetLastNo(No);
+        FMedia.Written(No, Path);
     }
 }
 
