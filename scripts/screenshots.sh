@@ -2,8 +2,8 @@
 # Photographs the window under Xvfb at 96 dpi, for the README and for a look at every theme
 # and font: German and English, light and dark (a dark colour scheme through qt6ct), with
 # Liberation Sans and on a system that has only DejaVu, and scaled by two as on a HiDPI
-# screen; and the question for a medium with a medium found, on a system with only DejaVu,
-# scaled by two. Writes docs/screenshot-*.png.
+# screen; and the question for a medium with a medium found, with Liberation Sans and on a
+# system with only DejaVu, scaled by two. Writes docs/screenshot-*.png.
 #   scripts/screenshots.sh [PROGRAM [DIALOG]]
 # (default build/ui/quarzel and build/ui/quarzel-medium-dialog-shot, which
 # `cmake --build build --target quarzel-medium-dialog-shot` builds); SHOTS=window or
@@ -48,10 +48,9 @@ shot() {
     photograph "$1" '^Quarzel$' "$2" "$3" "$4" "$5" "$program" c ${file:+"$file"}
 }
 
-# medium NAME LOCALE THEME KIND: the question for a medium (KIND eject or choices), DejaVu
-# only, scaled by two.
+# medium NAME LOCALE THEME FONT SCALE KIND: the question for a medium (KIND eject or choices).
 medium() {
-    photograph "$1" '^Info$' "$2" "$3" dejavu 2 "$dialog" "$4"
+    photograph "$1" '^Info$' "$2" "$3" "$4" "$5" "$dialog" "$6"
 }
 
 # photograph NAME TITLE LOCALE THEME FONT SCALE COMMAND...: the window titled TITLE that
@@ -75,6 +74,13 @@ photograph() {
                      head -1) && [ -n "$window" ] && break
         sleep 0.2
     done
+    if [ -z "$window" ]; then
+        # import would wait for a click on a window instead.
+        echo "no window titled $title for $name:" >&2
+        cat "$work/$name.log" >&2
+        kill "$pid" || true
+        return 1
+    fi
     sleep 1  # let the window draw itself
     DISPLAY="$display" import -window "$window" "$top/docs/screenshot-$name.png"
     kill "$pid"
@@ -94,12 +100,14 @@ if [ "$shots" != medium ]; then
     shot en-restore-dark-scale2 en_US.UTF-8 dark liberation 2 /media/stick/film.mkv.000
 fi
 if [ "$shots" != window ]; then
-    medium de-medium-found-dejavu-scale2 de_DE.UTF-8 light eject
-    medium en-medium-found-dejavu-scale2 en_US.UTF-8 light eject
-    medium de-medium-found-dejavu-dark-scale2 de_DE.UTF-8 dark eject
-    medium en-medium-found-dejavu-dark-scale2 en_US.UTF-8 dark eject
-    medium de-medium-choice-dejavu-scale2 de_DE.UTF-8 light choices
-    medium en-medium-choice-dejavu-scale2 en_US.UTF-8 light choices
-    medium de-medium-choice-dejavu-dark-scale2 de_DE.UTF-8 dark choices
-    medium en-medium-choice-dejavu-dark-scale2 en_US.UTF-8 dark choices
+    medium de-medium-found de_DE.UTF-8 light liberation 1 eject
+    medium en-medium-choice-dark en_US.UTF-8 dark liberation 1 choices
+    medium de-medium-found-dejavu-scale2 de_DE.UTF-8 light dejavu 2 eject
+    medium en-medium-found-dejavu-scale2 en_US.UTF-8 light dejavu 2 eject
+    medium de-medium-found-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2 eject
+    medium en-medium-found-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2 eject
+    medium de-medium-choice-dejavu-scale2 de_DE.UTF-8 light dejavu 2 choices
+    medium en-medium-choice-dejavu-scale2 en_US.UTF-8 light dejavu 2 choices
+    medium de-medium-choice-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2 choices
+    medium en-medium-choice-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2 choices
 fi

@@ -19,7 +19,11 @@ int main(int argc, char** argv) {
                   std::string("/media/root/STICK1/film.bin.001");
     if (choose) {
         prompt.Arrivals = [language] {
-            return std::string(Tr(language, "Gefunden: STICK2, STICK3", "Found: STICK2, STICK3"));
+            return std::string(Tr(language,
+                                  "Gefunden: STICK2 in /media/root/STICK2, 58 MB frei\n"
+                                  "Gefunden: STICK3 in /media/root/STICK3, 29 MB frei",
+                                  "Found: STICK2 at /media/root/STICK2, 58 MB free\n"
+                                  "Found: STICK3 at /media/root/STICK3, 29 MB free"));
         };
         prompt.Choices = {Tr(language, "STICK2 in /media/root/STICK2, 58 MB frei",
                              "STICK2 at /media/root/STICK2, 58 MB free"),
