@@ -2,27 +2,14 @@
 
 #include <unistd.h>
 
+#include "platform/ErrorLines.h"
 #include "platform/Handles.h"
 #include "platform/StreamErrors.h"
 
 namespace quarzel::cli {
 
-namespace {
-
-constexpr std::string_view Prefix = "quarzel-cli:";
-
-}  // namespace
-
 std::string ErrorLines(std::string_view Text) {
-    std::string lines;
-    while (!Text.empty()) {
-        const std::size_t end = Text.find('\n');
-        const std::string_view line = Text.substr(0, end);
-        // No blank at the end of an empty line.
-        lines.append(Prefix).append(line.empty() ? "" : " ").append(line).append("\n");
-        Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
-    }
-    return lines;
+    return ErrorLinesOf("quarzel-cli", Text);
 }
 
 void ReportError(std::string_view Text) {

@@ -6,6 +6,7 @@
 
 #include "QuarzelVersion.h"
 #include "engine/text/StreamErrorText.h"
+#include "platform/ErrorLines.h"
 #include "platform/Handles.h"
 #include "platform/StreamErrors.h"
 
@@ -58,7 +59,7 @@ int WriteOut(const std::string& Text, TSplitLanguage Language) {
     }
     const int error = errno;
     WriteText(STDERR_FILENO,
-              "quarzel: " + StreamErrorText(Language, EWriteError("-", error)) + "\n");
+              ErrorLinesOf("quarzel", StreamErrorText(Language, EWriteError("-", error))));
     return 1;
 }
 

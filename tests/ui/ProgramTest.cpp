@@ -105,9 +105,12 @@ void ProgramTest::helpInTheLanguageOfTheEnvironment() {
 }
 
 void ProgramTest::outputThatCannotBeWrittenFails() {
-    const auto run = RunProgram("--version >/dev/full", "LANG=en_US.UTF-8");
+    const auto run = RunProgram("--version >/dev/full", "LANG=de_DE.UTF-8");
     QCOMPARE(run.Status, 1);
-    QVERIFY2(QString::fromStdString(run.Output).startsWith("quarzel: "), run.Output.c_str());
+    // Every line an error line, as the tool reports.
+    QCOMPARE(QString::fromStdString(run.Output),
+             QString("quarzel: Die Datei konnte nicht geschrieben werden: \nquarzel: -\n"
+                     "quarzel: No space left on device\n"));
 }
 
 QTEST_MAIN(ProgramTest)
