@@ -10,19 +10,16 @@
 
 int main(int argc, char** argv) {
     using quarzel::TWindowCommandLine;
-    // The version and the help need no display, so they are answered before Qt looks for one.
+    // The version, the help and the refusal of an option need no display, so they are
+    // answered before Qt looks for one, which ends the program where there is none.
     const TWindowCommandLine early(std::vector<std::string>(argv + 1, argv + argc));
-    if (early.Action() == TWindowCommandLine::TAction::Version ||
-        early.Action() == TWindowCommandLine::TAction::Help) {
+    if (early.Action() != TWindowCommandLine::TAction::Open) {
         return early.Print(quarzel::LanguageFromEnvironment());
     }
-    // Qt takes its own options out of argv; what stays is the program's command line.
+    // Qt takes its own options after the first argument out of argv; what stays is the
+    // program's command line.
     quarzel::TQtApplication application(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (const TWindowCommandLine commandLine(args);
-        commandLine.Action() == TWindowCommandLine::TAction::UnknownOption) {
-        return commandLine.Print(quarzel::LanguageFromEnvironment());
-    }
     try {
         quarzel::TForm1 form(quarzel::SettingsFileName(application.ExeName()), args);
         application.SetLanguage(form.Splitter.Language());

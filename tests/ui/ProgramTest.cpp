@@ -50,16 +50,17 @@ void ProgramTest::printsAndEnds_data() {
     QTest::newRow("--version before c") << "--version c"
                                         << ""
                                         << "" << version << 0;
+    // Refused before Qt looks for a display, which it would not find.
     QTest::newRow("unknown option, German")
         << "--bogus"
         << "LANG=de_DE.UTF-8"
-        << "offscreen"
+        << "xcb"
         << "quarzel: Unbekannte Option: --bogus\nHilfe: quarzel --help\n"
         << 2;
     QTest::newRow("unknown option, English")
         << "-x file"
         << "LANGUAGE=en"
-        << "offscreen"
+        << ""
         << "quarzel: Unknown option: -x\nHelp: quarzel --help\n"
         << 2;
 }
