@@ -326,6 +326,10 @@ void TForm1::NameControls() {
 
 void TForm1::FormShow() {
     ActionRGClick();
+    // The window opens at its first tab stop, with the focus shown before any Tab: a first
+    // Space there must not change an option unseen.
+    ActionRG->Button(ActionRG->ItemIndex())->setFocus();
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TForm1::ActionRGClick() {

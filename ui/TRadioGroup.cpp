@@ -15,6 +15,15 @@ TRadioGroup::TRadioGroup(QWidget* Parent) : QGroupBox(Parent), FButtons(new QBut
     connect(FButtons, &QButtonGroup::idToggled, this, &TRadioGroup::SetTabStops);
 }
 
+bool TRadioGroup::event(QEvent* Event) {
+    // Not on the item that had the focus last, which a choice made by the program leaves.
+    if (Event->type() == QEvent::Shortcut && FButtons->checkedButton() != nullptr) {
+        FButtons->checkedButton()->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QGroupBox::event(Event);
+}
+
 bool TRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() != QEvent::FocusIn) {
         return false;

@@ -8,7 +8,7 @@ class QRadioButton;
 namespace quarzel {
 
 // A framed group of radio buttons, one per line of its items; ItemIndex is the chosen one.
-// Tab into the group lands on the chosen item, so that Space there changes nothing.
+// Tab into the group, and its key, land on the chosen item, so that Space there changes nothing.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -29,6 +29,7 @@ class TRadioGroup : public QGroupBox {
     void Click();
 
   protected:
+    bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:

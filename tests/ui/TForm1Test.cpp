@@ -158,6 +158,8 @@ class TForm1Test : public QObject {
     void returnAndEnterPressAFocusedButton();
     void tabIntoTheModeGroupLandsOnTheChosenItem_data();
     void tabIntoTheModeGroupLandsOnTheChosenItem();
+    void focusStartsVisiblyOnTheChosenMode_data();
+    void focusStartsVisiblyOnTheChosenMode();
     void mnemonics_data();
     void mnemonics();
     void mnemonicsLeadToTheirFields();
@@ -474,6 +476,38 @@ void TForm1Test::tabIntoTheModeGroupLandsOnTheChosenItem() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), form->ActionRG->Button(1 - mode));
+    QVERIFY(app.Unexpected().empty());
+}
+
+void TForm1Test::focusStartsVisiblyOnTheChosenMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("split") << 0 << "";
+    QTest::newRow("restore of a part file") << 1 << "/media/stick/film.mkv.000";
+}
+
+void TForm1Test::focusStartsVisiblyOnTheChosenMode() {
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+    TScriptedApplication app;
+    std::vector<std::string> args;
+    if (!file.isEmpty()) {
+        args.push_back(file.toStdString());
+    }
+    const auto form = MakeForm("de_DE.UTF-8", "", args);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QRadioButton* chosen = form->ActionRG->Button(mode);
+    QCOMPARE(QApplication::focusWidget(), chosen);
+    // A first Space changes nothing.
+    QTest::keyClick(chosen, Qt::Key_Space);
+    QCOMPARE(form->ActionRG->ItemIndex(), mode);
+    QVERIFY(form->SplitOptions.ManifestCB->isChecked());
+    // The focus is drawn before any Tab: the item looks different without it.
+    const QImage focused = chosen->grab().toImage();
+    chosen->clearFocus();
+    QVERIFY(chosen->grab().toImage() != focused);
     QVERIFY(app.Unexpected().empty());
 }
 
