@@ -401,6 +401,8 @@ void TForm1::EndRun() {
 void TForm1::Run() {
     FilePB->setValue(0);
     BlockPB->setValue(0);
+    // The last run's part name would pass for this run's until the engine names one.
+    FileL->clear();
     Splitter.SetSplitSizeK(StrToIntDef(SplitSizeE->text().toStdString(), -1));
     if (Splitter.SplitSizeK() < 1) {
         FileL->setText(Tr("Checksumme prüfen ... Fehler", "Proof checksum ... Error"));

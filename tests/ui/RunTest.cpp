@@ -71,6 +71,7 @@ class RunTest : public QObject {
     void splitEndsSilentlyAndIdle();
     void restoreEndsWithOkOrTheChecksumReport();
     void restoreNamesThePartThatItsManifestRefuses();
+    void aRunStartsWithoutTheLastRunsPartName();
     void invalidSizeStopsBeforeTheEngine_data();
     void invalidSizeStopsBeforeTheEngine();
     void validSizeFormsAreNormalised_data();
@@ -214,6 +215,26 @@ void RunTest::restoreEndsWithOkOrTheChecksumReport() {
              Dir->filePath("restored/" + kept[0]).toStdString(),
          "Fehler", MB_OK | MB_ICONWARNING}};
     QCOMPARE(App->Boxes(), expected);
+}
+
+void RunTest::aRunStartsWithoutTheLastRunsPartName() {
+    PrepareSplit();
+    SplitAndTurnToRestore();
+    QCOMPARE(Form->FileL->text(), QString("data.bin.002"));
+    QVERIFY(QFile::remove(Part(0)));
+    QStringList shown;
+    App->OnMessageBox = [&](const TBox&) { shown << Form->FileL->text(); };
+    App->Answer(IDNO);
+    App->Answer(IDOK);
+    Form->ActionBitBtnClick();
+    const TBoxes expected = {
+        {"Datei nicht gefunden:\n" + Part(0).toStdString() + "\n\nNochmal versuchen?", "Fehler",
+         MB_YESNO | MB_ICONQUESTION},
+        {RestoreBreakDE, "Fehler", MB_OK | MB_ICONWARNING}};
+    QCOMPARE(App->Boxes(), expected);
+    // No part of this run was named while it asked and when it ended.
+    QCOMPARE(shown, (QStringList{"", ""}));
+    QVERIFY(Form->FileL->text().isEmpty());
 }
 
 void RunTest::restoreRebuildsAMissingPartFromRecoveryParts_data() {
