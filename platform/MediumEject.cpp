@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <type_traits>
 
 #include "platform/FileSystem.h"
+#include "platform/MediumHolders.h"
 #include "platform/Paths.h"
+#include "platform/TMountTable.h"
 
 namespace quarzel {
 
@@ -114,8 +117,7 @@ class TBusError {
     }
     // Nobody answers for the service, and the bus cannot start it; or the bus is gone.
     bool NoService(int Code) const {
-        if (Sd().error_has_names_sentinel(&FError, SD_BUS_ERROR_SERVICE_UNKNOWN,
-                                          SD_BUS_ERROR_NAME_HAS_NO_OWNER, nullptr)) {
+        if (Is(SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
             return true;
         }
         if (FError.name != nullptr &&
@@ -125,9 +127,10 @@ class TBusError {
         return Code == -ECONNREFUSED || Code == -ENOENT || Code == -ECONNRESET ||
                Code == -ENOTCONN || Code == -EPIPE || Code == -ESHUTDOWN;
     }
-    bool UnknownMethod() const {
-        return Sd().error_has_names_sentinel(&FError, SD_BUS_ERROR_UNKNOWN_METHOD,
-                                             SD_BUS_ERROR_UNKNOWN_INTERFACE, nullptr) != 0;
+    // The error is one of Names.
+    template <class... TNames>
+    bool Is(TNames... Names) const {
+        return Sd().error_has_names_sentinel(&FError, Names..., nullptr) != 0;
     }
 
   private:
@@ -138,6 +141,58 @@ TEjectOutcome Outcome(TEjectResult Result, std::string Error = {}) {
     TEjectOutcome outcome;
     outcome.Result = Result;
     outcome.Error = std::move(Error);
+    return outcome;
+}
+
+bool StillMounted(const TMedium& Medium) {
+    const TMountTable table = TMountTable::FromSystem();
+    return std::ranges::any_of(table.Entries(), [&](const TMountEntry& Entry) {
+        return Entry.MountPoint == Medium.MountPoint && Entry.Source == Medium.Device;
+    });
+}
+
+// A pulled stick's device goes; a loop device or a name such as "tmpfs" stays.
+bool DeviceGone(const TMedium& Medium) {
+    return Medium.Device.starts_with('/') && !NameExists(Medium.Device);
+}
+
+// Where it is mounted no longer: nothing to unmount, and the user can take it.
+TEjectResult Unmounted(const TMedium& Medium) {
+    return DeviceGone(Medium) ? TEjectResult::Gone : TEjectResult::NotMounted;
+}
+
+// Where the service refused: what the user can do about it.
+TEjectResult Refusal(const TMedium& Medium, const TBusError& Error, int Code) {
+    if (Error.NoService(Code)) {
+        return TEjectResult::NoService;
+    }
+    if (Error.Is("org.freedesktop.UDisks2.Error.DeviceBusy")) {
+        return TEjectResult::Busy;
+    }
+    if (Error.Is("org.freedesktop.UDisks2.Error.NotAuthorizedDismissed")) {
+        return TEjectResult::Dismissed;
+    }
+    if (Error.Is("org.freedesktop.UDisks2.Error.NotAuthorized",
+                 "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain")) {
+        return TEjectResult::NotAllowed;
+    }
+    if (Error.Is("org.freedesktop.UDisks2.Error.NotMounted")) {
+        return TEjectResult::NotMounted;
+    }
+    // No object for its device, or one that is no file system: pulled, or never the service's.
+    if (Error.Is(SD_BUS_ERROR_UNKNOWN_OBJECT, SD_BUS_ERROR_UNKNOWN_METHOD,
+                 SD_BUS_ERROR_UNKNOWN_INTERFACE)) {
+        return StillMounted(Medium) && !DeviceGone(Medium) ? TEjectResult::Unmanaged
+                                                           : Unmounted(Medium);
+    }
+    return TEjectResult::Failed;
+}
+
+TEjectOutcome Refused(const TMedium& Medium, const TBusError& Error, int Code) {
+    TEjectOutcome outcome = Outcome(Refusal(Medium, Error, Code), Error.Text(Code));
+    if (outcome.Result == TEjectResult::Busy) {
+        outcome.Holders = MediumHolders(Medium.MountPoint);
+    }
     return outcome;
 }
 
@@ -187,7 +242,7 @@ int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBus
     const TMessage answer(reply);
     if (result < 0) {
         // Before UDisks2 2.7.3 there is no ResolveDevice; its objects are named by the device.
-        if (Error.UnknownMethod()) {
+        if (Error.Is(SD_BUS_ERROR_UNKNOWN_METHOD, SD_BUS_ERROR_UNKNOWN_INTERFACE)) {
             Path = ObjectPathOfName(Device);
             return 0;
         }
@@ -200,7 +255,7 @@ int ResolveBlock(sd_bus* Bus, const std::string& Device, std::string& Path, TBus
     if ((result = Sd().message_read(answer.get(), "o", &object)) < 0) {
         return result;
     }
-    // A device it does not know: the object by the name lets the service say so in its words.
+    // A device it does not know: the object by the name, which the unmount then finds missing.
     Path = result > 0 ? object : ObjectPathOfName(Device);
     return 0;
 }
@@ -275,19 +330,17 @@ TEjectOutcome EjectMedium(const TMedium& Medium) {
     TBusError resolveError;
     result = ResolveBlock(bus.get(), Medium.Device, block, resolveError);
     if (result < 0) {
-        if (resolveError.NoService(result)) {
-            return Outcome(TEjectResult::NoService);
-        }
-        return Outcome(TEjectResult::Failed, resolveError.Text(result));
+        return Refused(Medium, resolveError, result);
+    }
+    // The service may not have seen yet that a stick went; the mount table has.
+    if (!StillMounted(Medium)) {
+        return Outcome(Unmounted(Medium));
     }
     TBusError unmountError;
     result = CallWithOptions(bus.get(), block, "org.freedesktop.UDisks2.Filesystem", "Unmount",
                              unmountError);
     if (result < 0) {
-        if (unmountError.NoService(result)) {
-            return Outcome(TEjectResult::NoService);
-        }
-        return Outcome(TEjectResult::Failed, unmountError.Text(result));
+        return Refused(Medium, unmountError, result);
     }
     TEjectOutcome outcome = Outcome(TEjectResult::Ejected);
     PowerOff(bus.get(), block, outcome);

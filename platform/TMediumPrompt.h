@@ -6,6 +6,13 @@
 
 namespace quarzel {
 
+// What an eject from the question did.
+struct TEjectReport {
+    std::string Text;
+    // The eject failed in a way that trying again can mend, once the user has seen to it.
+    bool Again = false;
+};
+
 // A question for a medium: OK or Cancel, where Choices is not empty one of them, and while it
 // is shown the media that arrive.
 struct TMediumPrompt {
@@ -17,8 +24,9 @@ struct TMediumPrompt {
     // Text on the media that arrived since the question was put, "" for none; the asker calls
     // it again whenever the mount table changes. Empty where nothing is watched.
     std::function<std::string()> Arrivals;
-    // Where set, the question offers to eject the medium written last; returns what happened.
-    std::function<std::string()> Eject;
+    // Where set, the question offers to eject the medium written last; returns what happened,
+    // and offers it again where that can help.
+    std::function<TEjectReport()> Eject;
 };
 
 }  // namespace quarzel

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                                   "Found: STICK2 at /media/root/STICK2, 58 MB free"));
         };
     }
-    prompt.Eject = [] { return std::string(); };
+    prompt.Eject = [] { return TEjectReport(); };
     TMediumDialog dialog(prompt, language);
     dialog.Ask();
     return 0;

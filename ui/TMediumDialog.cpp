@@ -25,7 +25,7 @@ QLabel* PlainLabel(QWidget* Parent) {
 }  // namespace
 
 TMediumDialog::TMediumDialog(TMediumPrompt& Prompt, TSplitLanguage Language, QWidget* Parent)
-    : QDialog(Parent), FPrompt(Prompt) {
+    : QDialog(Parent), FPrompt(Prompt), FLanguage(Language) {
     setWindowTitle(QString::fromStdString(Prompt.Caption));
     TextL = PlainLabel(this);
     TextL->setText(QString::fromStdString(Prompt.Text));
@@ -106,19 +106,24 @@ void TMediumDialog::done(int Result) {
 }
 
 void TMediumDialog::EjectBtnClick() {
-    // The medium is gone or stays; either way there is nothing more to eject.
     EjectBtn->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    std::string outcome;
+    TEjectReport report;
     try {
-        outcome = FPrompt.Eject();
+        report = FPrompt.Eject();
     } catch (...) {
         unsetCursor();
         throw;
     }
     unsetCursor();
-    EjectedL->setText(QString::fromStdString(outcome));
-    EjectedL->setVisible(!outcome.empty());
+    EjectedL->setText(QString::fromStdString(report.Text));
+    EjectedL->setVisible(!report.Text.empty());
+    // Once the medium is gone, or stays for a reason the user cannot mend from here, there is
+    // nothing more to eject.
+    if (report.Again) {
+        EjectBtn->setText(QString::fromUtf8(Tr(FLanguage, "Erneut &auswerfen", "&Eject again")));
+        EjectBtn->setEnabled(true);
+    }
     OkBtn->setFocus();
 }
 

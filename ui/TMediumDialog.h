@@ -45,6 +45,7 @@ class TMediumDialog : public QDialog {
     void MountTableChanged();
 
     TMediumPrompt& FPrompt;
+    TSplitLanguage FLanguage;
     TMountWatch FWatch;
     QSocketNotifier* FNotifier = nullptr;
 };

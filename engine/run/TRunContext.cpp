@@ -151,23 +151,16 @@ void TRunContext::EjectWrittenMedium() {
         return;
     }
     FEjected = last;
-    const std::string text = EjectText(*last);
+    // Where it fails, the parts are on the medium all the same: the run goes on.
+    const std::string text = Eject(*last).Text;
     if (FEvents.OnMediumNews) {
         FEvents.OnMediumNews(text);
     }
 }
 
-std::string TRunContext::EjectText(const TMedium& Medium) const {
+TEjectReport TRunContext::Eject(const TMedium& Medium) const {
     const TEjectOutcome ejected = EjectMedium(Medium);
-    switch (ejected.Result) {
-        case TEjectResult::Ejected:
-            return EjectedText(Language(), Medium, ejected.PoweredOff);
-        case TEjectResult::NoService:
-            return NoEjectServiceText(Language(), Medium);
-        case TEjectResult::Failed:
-            break;
-    }
-    return EjectFailedText(Language(), Medium, ejected.Error);
+    return {EjectOutcomeText(Language(), Medium, ejected), ejected.MayRetry()};
 }
 
 void TRunContext::CheckFileFits(const std::string& FileName, std::int64_t Bytes) const {
@@ -195,14 +188,14 @@ std::function<std::string()> TRunContext::MediumArrivals() const {
     };
 }
 
-std::function<std::string()> TRunContext::MediumEjector() {
+std::function<TEjectReport()> TRunContext::MediumEjector() {
     const auto last = FMedia.LastPresent();
     if (!FSettings.DiskRequest || !last) {
         return {};
     }
     return [this, medium = *last] {
         FEjected = medium;
-        return EjectText(medium);
+        return Eject(medium);
     };
 }
 

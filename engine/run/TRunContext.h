@@ -82,7 +82,7 @@ class TRunContext {
     std::function<std::string()> MediumArrivals() const;
     // Where a medium was written in this run and is still there, the action that ejects it
     // and tells how that went; empty otherwise.
-    std::function<std::string()> MediumEjector();
+    std::function<TEjectReport()> MediumEjector();
     // True when the answer for a part that is not there is to stop.
     bool AskForMissingPart(int No, const std::string& PartName);
     // Raises where the destination folder is not there.
@@ -104,7 +104,7 @@ class TRunContext {
     bool Place(int No, const std::string& Folder, const std::string& FileName);
     // The answer to a question for a medium; true for Cancel.
     bool AskMedium(TMediumPrompt& Prompt, TRunOutcome Outcome);
-    std::string EjectText(const TMedium& Medium) const;
+    TEjectReport Eject(const TMedium& Medium) const;
 
     const TSplitterSettings& FSettings;
     const TSplitEvents& FEvents;

@@ -81,6 +81,8 @@ std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std
     return text;
 }
 
+namespace {
+
 std::string EjectedText(TSplitLanguage Language, const TMedium& Medium, bool PoweredOff) {
     std::string text = Tr(Language, "Datenträger ", "Medium ");
     text += Medium.Label;
@@ -91,22 +93,95 @@ std::string EjectedText(TSplitLanguage Language, const TMedium& Medium, bool Pow
     return text;
 }
 
-std::string EjectFailedText(TSplitLanguage Language, const TMedium& Medium,
-                            const std::string& Error) {
+// "LABEL wird verwendet von: bash (1234), vlc (5678)", and what to do then.
+std::string BusyText(TSplitLanguage Language, const TMedium& Medium,
+                     const std::vector<TMediumHolder>& Holders) {
+    std::string text = Medium.Label;
+    if (Holders.empty()) {
+        text += Tr(Language, " wird von einem Programm verwendet.", " is in use by a program.");
+    } else {
+        text += Tr(Language, " wird verwendet von: ", " is in use by: ");
+        for (std::size_t i = 0; i < Holders.size(); ++i) {
+            text += i == 0 ? "" : ", ";
+            text += Holders[i].Name + " (" + std::to_string(Holders[i].Pid) + ")";
+        }
+    }
+    text += Tr(Language,
+               "\nBitte schließen Sie, was darauf geöffnet ist, und werfen Sie ihn dann erneut "
+               "aus; bis dahin darf er nicht entfernt werden.",
+               "\nPlease close what is open on it, then eject it again; until then it must not "
+               "be removed.");
+    return text;
+}
+
+std::string FailedText(TSplitLanguage Language, const TMedium& Medium, const std::string& Error) {
     std::string text = Tr(Language, "Datenträger ", "Medium ");
     text += Medium.Label;
     text += Tr(Language, " konnte nicht ausgeworfen werden: ", " could not be ejected: ");
     text += Error;
+    text += Tr(Language,
+               "\nBitte werfen Sie ihn erneut aus oder hängen Sie ihn selbst aus, bevor Sie ihn "
+               "entfernen.",
+               "\nPlease eject it again, or unmount it yourself, before removing it.");
     return text;
 }
 
-std::string NoEjectServiceText(TSplitLanguage Language, const TMedium& Medium) {
-    std::string text =
-        Tr(Language, "Kein UDisks2-Dienst erreichbar: bitte hängen Sie den Datenträger ",
-           "No UDisks2 service answers: please unmount the medium ");
-    text += Medium.Label;
-    text += Tr(Language, " selbst aus, bevor Sie ihn entfernen.", " yourself before removing it.");
-    return text;
+// Start + label + End: the texts that name the medium once and need nothing else.
+std::string LabelledText(TSplitLanguage Language, const TMedium& Medium, const char* GermanStart,
+                         const char* GermanEnd, const char* EnglishStart, const char* EnglishEnd) {
+    return Tr(Language, GermanStart, EnglishStart) + Medium.Label +
+           Tr(Language, GermanEnd, EnglishEnd);
+}
+
+}  // namespace
+
+std::string EjectOutcomeText(TSplitLanguage Language, const TMedium& Medium,
+                             const TEjectOutcome& Outcome) {
+    switch (Outcome.Result) {
+        case TEjectResult::Ejected:
+            return EjectedText(Language, Medium, Outcome.PoweredOff);
+        case TEjectResult::NoService:
+            return LabelledText(Language, Medium,
+                                "Kein UDisks2-Dienst erreichbar: bitte hängen Sie den Datenträger ",
+                                " selbst aus, bevor Sie ihn entfernen.",
+                                "No UDisks2 service answers: please unmount the medium ",
+                                " yourself before removing it.");
+        case TEjectResult::Busy:
+            return BusyText(Language, Medium, Outcome.Holders);
+        case TEjectResult::NotAllowed:
+            return LabelledText(Language, Medium, "Sie dürfen den Datenträger ",
+                                " nicht auswerfen: bitte lassen Sie ihn von einem Administrator "
+                                "aushängen oder fahren Sie den Rechner herunter, bevor Sie ihn "
+                                "entfernen.",
+                                "You are not allowed to eject the medium ",
+                                ": please have an administrator unmount it, or shut the "
+                                "computer down, before removing it.");
+        case TEjectResult::Dismissed:
+            return LabelledText(Language, Medium, "Datenträger ",
+                                " wurde nicht ausgeworfen: die Frage nach dem Passwort wurde "
+                                "abgebrochen. Bitte werfen Sie ihn erneut aus, bevor Sie ihn "
+                                "entfernen.",
+                                "Medium ",
+                                " was not ejected: the question for the password was "
+                                "dismissed. Please eject it again before removing it.");
+        case TEjectResult::NotMounted:
+            return LabelledText(Language, Medium, "Datenträger ",
+                                " ist nicht mehr eingehängt; er kann entfernt werden.", "Medium ",
+                                " is no longer mounted; it can be removed.");
+        case TEjectResult::Gone:
+            return LabelledText(Language, Medium, "Datenträger ",
+                                " ist nicht mehr da; er wurde schon entfernt.", "Medium ",
+                                " is no longer there; it has been removed already.");
+        case TEjectResult::Unmanaged:
+            return LabelledText(Language, Medium, "UDisks2 verwaltet den Datenträger ",
+                                " nicht: bitte hängen Sie ihn selbst aus, bevor Sie ihn "
+                                "entfernen.",
+                                "UDisks2 does not manage the medium ",
+                                ": please unmount it yourself before removing it.");
+        case TEjectResult::Failed:
+            break;
+    }
+    return FailedText(Language, Medium, Outcome.Error);
 }
 
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/MediumEject.h"
 #include "platform/SplitLanguage.h"
 #include "platform/TMedium.h"
 #include "platform/TMediumPrompt.h"
@@ -27,10 +28,9 @@ const char* ChooseMediumText(TSplitLanguage Language, bool New);
 const char* MediumCaption(TSplitLanguage Language);
 // File Path of Bytes does not fit a FAT32 file system.
 std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std::int64_t Bytes);
-std::string EjectedText(TSplitLanguage Language, const TMedium& Medium, bool PoweredOff);
-std::string EjectFailedText(TSplitLanguage Language, const TMedium& Medium,
-                            const std::string& Error);
-std::string NoEjectServiceText(TSplitLanguage Language, const TMedium& Medium);
+// What an eject of Medium did, and where it failed, what the user can do.
+std::string EjectOutcomeText(TSplitLanguage Language, const TMedium& Medium,
+                             const TEjectOutcome& Outcome);
 // Where a file of the set goes, on the medium present.
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path);
 // Where a restore found a part, on a medium other than the set's folder.

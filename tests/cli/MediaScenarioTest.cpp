@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "CliProcess.h"
+#include "support/THoldingProcess.h"
 #include "support/TUDisksFixture.h"
 #include "support/TestFiles.h"
 
@@ -111,6 +113,50 @@ TEST(QuarzelCliMedia, ThreeSticksOfDifferentLabelsSplitEjectedAndRestored) {
         seen);
     ASSERT_EQ(restore, 0) << seen;
     EXPECT_EQ(ReadFile(dir / "back/film.bin"), film);
+}
+
+// A shell whose folder is on the first stick keeps it from being ejected: the tool names it
+// and goes on to the next stick, the part being on the first all the same.
+TEST(QuarzelCliMedia, AStickInUseIsNamedAndTheSplitGoesOn) {
+    if (const auto reason = TUDisksFixture::Unavailable()) {
+        GTEST_SKIP() << *reason;
+    }
+    TUDisksFixture desktop;
+    TStick sticks[] = {desktop.Make("STICK1"), desktop.Make("STICK2")};
+    ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[0]));
+    const TTempDir dir;
+    const TBytes film = Pattern(30 << 20);
+    WriteFile(dir / "film.bin", film);
+    THoldingProcess shell(THoldingProcess::THold::Folder, sticks[0].MountPoint);
+    const std::string ok = "[Enter] OK, [c] Cancel: ";
+    std::string seen;
+    const int split = Converse(
+        {"split", dir / "film.bin", sticks[0].MountPoint, "--size", "20M", "--eject", "--lang",
+         "en"},
+        {{ok, {}, "\n"},
+         {"STICK1 is in use by: qzholder (" + std::to_string(shell.Pid()) + ")", {}, ""},
+         {"Please close what is open on it, then eject it again; until then it must not be "
+          "removed.",
+          {},
+          ""},
+         {"Please insert disk 2 / 2.", {}, ""},
+         {ok,
+          [&] {
+              shell.End();
+              desktop.Pull(sticks[0]);
+              desktop.Insert(sticks[1]);
+          },
+          "\n"},
+         {"Destination on the medium: /media/root/STICK2/film.bin.001", {}, ""},
+         {"Medium STICK2 ejected; it can be removed.", {}, ""}},
+        seen);
+    EXPECT_EQ(split, 0) << seen;
+    desktop.Pull(sticks[1]);
+    ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[0]));
+    // After its count byte, the first 20 MiB.
+    const TBytes part = ReadFile(sticks[0].MountPoint + "/film.bin.000");
+    ASSERT_EQ(part.size(), (20u << 20) + 1);
+    EXPECT_TRUE(std::equal(part.begin() + 1, part.end(), film.begin()));
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ class TMediumDialogTest : public QObject {
     void answersByKeyboard();
     void arrivalsFollowTheMountTable();
     void ejectShowsWhatHappened();
+    void ejectAgainWhereItCanHelp_data();
+    void ejectAgainWhereItCanHelp();
     void theListIsAsHighAsItsMedia();
     void screenReadersReadEveryPart();
 };
@@ -82,7 +84,7 @@ void TMediumDialogTest::showsWhatThePromptHolds() {
     TMediumPrompt prompt = MakePrompt(choices);
     prompt.Arrivals = [&] { return arrivals.toStdString(); };
     if (eject) {
-        prompt.Eject = [] { return std::string("ausgeworfen"); };
+        prompt.Eject = [] { return TEjectReport{"ausgeworfen"}; };
     }
     TMediumDialog dialog(prompt, static_cast<TSplitLanguage>(language));
     QCOMPARE(dialog.windowTitle(), QString("Info"));
@@ -133,7 +135,7 @@ void TMediumDialogTest::answersByKeyboard() {
     QFETCH(int, choice);
     TMediumPrompt prompt = MakePrompt(choices);
     prompt.Choice = -1;
-    prompt.Eject = [] { return std::string("ausgeworfen"); };
+    prompt.Eject = [] { return TEjectReport{"ausgeworfen"}; };
     bool wasDialog = false;
     OnNextModal([&](QWidget* Modal) {
         wasDialog = qobject_cast<TMediumDialog*>(Modal) != nullptr;
@@ -177,7 +179,7 @@ void TMediumDialogTest::ejectShowsWhatHappened() {
     TMediumPrompt prompt = MakePrompt();
     prompt.Eject = [&] {
         ++ejects;
-        return std::string("STICK1 ausgeworfen; er kann abgezogen werden.");
+        return TEjectReport{"STICK1 ausgeworfen; er kann abgezogen werden."};
     };
     TMediumDialog dialog(prompt, lanDE);
     dialog.show();
@@ -189,6 +191,54 @@ void TMediumDialogTest::ejectShowsWhatHappened() {
     QTest::keyClick(dialog.EjectBtn, Qt::Key_Space);
     QCOMPARE(ejects, 1);
     // The medium is out; Enter goes on.
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TMediumDialogTest::ejectAgainWhereItCanHelp_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("busy");
+    QTest::addColumn<QString>("ejected");
+    QTest::addColumn<QString>("again");
+    QTest::newRow("German") << int(lanDE)
+                            << "STICK1 wird verwendet von: bash (1234)\nBitte schließen Sie …"
+                            << "Datenträger STICK1 ausgeworfen; er kann entfernt werden."
+                            << "Erneut &auswerfen";
+    QTest::newRow("English") << int(lanEN)
+                             << "STICK1 is in use by: bash (1234)\nPlease close what is open …"
+                             << "Medium STICK1 ejected; it can be removed."
+                             << "&Eject again";
+}
+
+// A medium in use: the question offers the eject again, which the user tries once the
+// program has let go.
+void TMediumDialogTest::ejectAgainWhereItCanHelp() {
+    QFETCH(int, language);
+    QFETCH(QString, busy);
+    QFETCH(QString, ejected);
+    QFETCH(QString, again);
+    std::vector<TEjectReport> reports = {{ejected.toStdString(), false},
+                                         {busy.toStdString(), true}};
+    TMediumPrompt prompt = MakePrompt();
+    prompt.Eject = [&] {
+        const TEjectReport report = reports.back();
+        reports.pop_back();
+        return report;
+    };
+    TMediumDialog dialog(prompt, static_cast<TSplitLanguage>(language));
+    dialog.show();
+    QTest::keyClick(dialog.EjectBtn, Qt::Key_Space);
+    QCOMPARE(dialog.EjectedL->text(), busy);
+    QVERIFY(dialog.EjectedL->isVisible());
+    QCOMPARE(dialog.EjectBtn->text(), again);
+    QVERIFY(dialog.EjectBtn->isEnabled());
+    // Enter still answers the question.
+    QCOMPARE(dialog.focusWidget(), dialog.OkBtn);
+
+    QTest::keyClick(dialog.EjectBtn, Qt::Key_Space);
+    QVERIFY(reports.empty());
+    QCOMPARE(dialog.EjectedL->text(), ejected);
+    QVERIFY(!dialog.EjectBtn->isEnabled());
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
@@ -207,7 +257,7 @@ void TMediumDialogTest::theListIsAsHighAsItsMedia() {
 void TMediumDialogTest::screenReadersReadEveryPart() {
     TMediumPrompt prompt = MakePrompt({"STICK2", "STICK3"});
     prompt.Arrivals = [] { return std::string("Found: STICK2, STICK3"); };
-    prompt.Eject = [] { return std::string(); };
+    prompt.Eject = [] { return TEjectReport(); };
     TMediumDialog dialog(prompt, lanEN);
     dialog.show();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dialog);
