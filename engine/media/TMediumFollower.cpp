@@ -24,6 +24,7 @@ void TMediumFollower::Start(const std::string& DestDir) {
     FWritten.clear();
     FLastNo = -1;
     FAtStart = FSource.Media();
+    FBeforeAnswer = FAtStart;
     if (FStart) {
         const std::string dest = RealPath(DestDir).value_or(DestDir);
         if (IsStrictlyBelow(dest, FStart->MountPoint)) {
@@ -39,14 +40,17 @@ TMediumFollower::TVerdict TMediumFollower::Find() const {
     const std::optional<TMedium> now = FSource.MediumOf(FDestDir);
     const bool vanished = DestinationVanished(now);
     if (!Following()) {
-        return vanished ? TVerdict{TFinding::Vanished, {}, {}}
-                        : TVerdict{TFinding::Write, FDestDir, {}};
+        if (vanished) {
+            return {TFinding::Vanished, {}, {}};
+        }
+        return {TFinding::Write, FDestDir,
+                now ? std::vector<TMedium>{*now} : std::vector<TMedium>{}};
     }
     const std::optional<TMedium> last = LastPresent();
     // A medium mounted where the destination lies, and not the one written last.
     if (!vanished && now && now->User &&
         (FWritten.empty() || !now->SameFileSystem(FWritten.back()))) {
-        return {TFinding::Write, FolderOn(*now), {}};
+        return {TFinding::Write, FolderOn(*now), {*now}};
     }
     std::vector<TMedium> unwritten;
     for (const TMedium& medium : FSource.Media()) {
@@ -58,7 +62,7 @@ TMediumFollower::TVerdict TMediumFollower::Find() const {
     std::copy_if(unwritten.begin(), unwritten.end(), std::back_inserter(fresh),
                  [this](const TMedium& Medium) { return !MountedAtStart(Medium); });
     if (fresh.size() == 1) {
-        return {TFinding::Write, FolderOn(fresh.front()), {}};
+        return {TFinding::Write, FolderOn(fresh.front()), {fresh.front()}};
     }
     if (fresh.size() > 1) {
         return {TFinding::Choose, {}, fresh};
@@ -77,23 +81,37 @@ std::string TMediumFollower::FolderOn(const TMedium& Medium) const {
     return FBelowRoot.empty() ? Medium.MountPoint : JoinPath(Medium.MountPoint, FBelowRoot);
 }
 
-std::string TMediumFollower::Locate(const std::string& Path) const {
+bool TMediumFollower::Holds(const TMedium& Medium, const std::string& Folder) const {
+    const std::optional<TMedium> now = FSource.MediumOf(Folder);
+    return now && now->SameFileSystem(Medium);
+}
+
+std::string TMediumFollower::Locate(const std::string& Path,
+                                    const std::vector<std::string>& SetAside) const {
     if (FindEntry(Path)) {
         return Path;
     }
     const std::string name = ExtractFileName(Path);
     const std::vector<TMedium> media = FSource.Media();
+    const auto found = [&](const std::string& There) {
+        return std::ranges::find(SetAside, There) == SetAside.end() && FindEntry(There);
+    };
     for (const TMedium& medium : media) {
-        if (const std::string there = JoinPath(FolderOn(medium), name); FindEntry(there)) {
+        if (const std::string there = JoinPath(FolderOn(medium), name); found(there)) {
             return there;
         }
     }
     for (const TMedium& medium : media) {
-        if (const std::string there = JoinPath(medium.MountPoint, name); FindEntry(there)) {
+        if (const std::string there = JoinPath(medium.MountPoint, name); found(there)) {
             return there;
         }
     }
     return Path;
+}
+
+bool TMediumFollower::CameInAnswer(const std::string& Path) const {
+    const std::optional<TMedium> medium = FSource.MediumOf(Path);
+    return medium && medium->User && !ContainsMedium(FBeforeAnswer, *medium);
 }
 
 void TMediumFollower::Written(int No, const std::string& Path) {

@@ -28,6 +28,8 @@ class TMediumFollower {
     struct TVerdict {
         TFinding Finding = TFinding::Write;
         std::string Folder;
+        // The media to choose from; for Write and SameMedium the one that holds Folder, none
+        // where Folder's file system cannot be told.
         std::vector<TMedium> Choices;
         // The choices came during the run; else they were in since it began.
         bool New = true;
@@ -43,9 +45,18 @@ class TMediumFollower {
     TVerdict Find() const;
     // The destination's folder on Medium.
     std::string FolderOn(const TMedium& Medium) const;
+    // Medium still holds Folder: it was not taken out, nor another put in its place.
+    bool Holds(const TMedium& Medium, const std::string& Folder) const;
     // Where a file of the set that would lie at Path is: there, else in the same folder on a
-    // mounted user medium, else at a medium's root; Path where it is nowhere.
-    std::string Locate(const std::string& Path) const;
+    // mounted user medium, else at a medium's root, passing over the files SetAside; Path
+    // where it is nowhere.
+    std::string Locate(const std::string& Path,
+                       const std::vector<std::string>& SetAside = {}) const;
+    // Before a question for a medium: the media in now are not the answer.
+    void Asking() { FBeforeAnswer = FSource.Media(); }
+    // Path lies on a user medium that came since the last question for a medium, or since the
+    // start before any.
+    bool CameInAnswer(const std::string& Path) const;
     // File No of the set is complete at Path.
     void Written(int No, const std::string& Path);
     // The medium written last, where it is still mounted.
@@ -68,6 +79,8 @@ class TMediumFollower {
     // The user media mounted when the run began: a disk that stays in is no new medium.
     std::vector<TMedium> FAtStart;
     std::vector<TMedium> FWritten;
+    // The user media mounted when the last question for a medium was asked.
+    std::vector<TMedium> FBeforeAnswer;
     int FLastNo = -1;
 };
 

@@ -34,13 +34,9 @@ bool TPartCheck::Check(int No, int Count, const std::string& Path, const std::st
     return matches;
 }
 
-std::optional<std::string> TPartCheck::Finish(
-    int Count, const std::function<std::string(const std::string&)>& Locate) {
-    if (FManifest || !FMoreMedia) {
-        return std::nullopt;
-    }
-    const std::string path = Locate(ManifestPath());
-    if (!NameExists(path)) {
+std::optional<std::string> TPartCheck::Look(const std::string& Dir, int Count) {
+    const std::string path = JoinPath(Dir, TManifest::FileName(FBaseName));
+    if (FManifest || !FMoreMedia || !NameExists(path)) {
         return std::nullopt;
     }
     FManifest = TManifest::Load(path, FLanguage);
@@ -50,6 +46,14 @@ std::optional<std::string> TPartCheck::Finish(
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> TPartCheck::Finish(
+    int Count, const std::function<std::string(const std::string&)>& Locate) {
+    if (FManifest || !FMoreMedia) {
+        return std::nullopt;
+    }
+    return Look(ExtractFileDir(Locate(ManifestPath())), Count);
 }
 
 std::string TPartCheck::ManifestPath() const {

@@ -12,8 +12,8 @@
 namespace quarzel {
 
 // Compares the SHA-256 of every part that a restore reads with the set's manifest: the one
-// beside the parts at the start, or, where the parts come on several media, the one beside
-// the last part.
+// beside the parts at the start, or, where the parts come on several media, the first found
+// beside a part read or beside the last part.
 class TPartCheck {
   public:
     // Before part 000: loads the manifest beside the parts where one lies there. True when
@@ -24,9 +24,11 @@ class TPartCheck {
     // Part No of a set of Count parts, read from Path, has Digest: false where the manifest
     // names another. Raises Exception where the manifest does not fit the set.
     bool Check(int No, int Count, const std::string& Path, const std::string& Digest);
-    // After the last part: where no manifest was there at the start, looks for it where
-    // Locate finds it, beside the last part, and checks the parts read before. The path of
-    // the first part that does not match, or nothing.
+    // Before a part of a set of Count parts is read from folder Dir of a medium: where no
+    // manifest is known yet, takes the one in Dir, if any, and checks the parts read before.
+    // The path of the first part that does not match, or nothing.
+    std::optional<std::string> Look(const std::string& Dir, int Count);
+    // After the last part: the same where Locate finds the manifest, beside the last part.
     std::optional<std::string> Finish(int Count,
                                       const std::function<std::string(const std::string&)>& Locate);
     // The manifest known so far; null for none.

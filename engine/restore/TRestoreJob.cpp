@@ -11,6 +11,7 @@
 #include "engine/run/TSetFiles.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"
+#include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TFileStream.h"
@@ -80,19 +81,14 @@ std::unique_ptr<TRestoredFile> TRestoreJob::TakeRestored() {
 bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind) {
     const TSplitterSettings& settings = FRun.Settings();
-    // The medium that holds it may be in already.
-    std::string name = FRun.LocateOnMedia(PartName(No));
-    // A folder in a part's place is no missing part: its open says what it is.
-    while (!FindEntry(name)) {
-        if (FRun.AskForMissingPart(No, PartName(No))) {
-            return RebuildPart(No, Restored, WriteBehind, nullptr);
-        }
-        // The medium brought may be mounted anywhere.
-        name = FRun.LocateOnMedia(PartName(No));
+    const std::string name = FindPart(No);
+    if (name.empty()) {
+        return RebuildPart(No, Restored, WriteBehind, nullptr);
     }
     if (name != PartName(No) && FRun.Raise(FRun.Events().OnPartPlaced, No, name)) {
         return false;
     }
+    LookForManifest(name);
     TFileStream part(name, fmOpenRead);
     // Part 000 tells the count; only then is it known whether a part is the last one.
     const std::int64_t dataLength =
@@ -135,6 +131,46 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
                        static_cast<int>((No * 100 + 100) / FRun.SplitCount()));
 }
 
+std::string TRestoreJob::FindPart(int No) {
+    // Files of the part's name that are not part No.
+    std::vector<std::string> setAside;
+    for (;;) {
+        // The medium that holds it may be in already, or, once asked for, mounted anywhere.
+        const std::string name = FRun.LocateOnMedia(PartName(No), setAside);
+        // A folder in a part's place is no missing part: its open says what it is.
+        if (!FindEntry(name)) {
+            if (FRun.AskForMissingPart(No, PartName(No))) {
+                return {};
+            }
+        } else if (Belongs(No, name)) {
+            return name;
+        } else {
+            setAside.push_back(name);
+        }
+    }
+}
+
+// A file of another set, of the same name on another medium, must never pass for the part.
+bool TRestoreJob::Belongs(int No, const std::string& Path) {
+    if (Path == PartName(No) || FRun.CameInAnswer(Path)) {
+        return true;
+    }
+    if (const TManifest* manifest = FPartCheck.Manifest()) {
+        const std::vector<std::string> hash =
+            Localized(FRun.Language(), [&] { return HashFiles({Path}); });
+        return manifest->Find(TPartSetFormat::DataPartFileName(FRun.Settings().BaseName, No)) ==
+               hash.front();
+    }
+    return FRun.UseFoundPart(No, Path);
+}
+
+void TRestoreJob::LookForManifest(const std::string& Path) {
+    if (const auto damaged =
+            FPartCheck.Look(ExtractFileDir(Path), static_cast<int>(FRun.SplitCount()))) {
+        RaiseDamaged(*damaged, HashMismatchText(FRun.Language()));
+    }
+}
+
 bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind, const char* Damage) {
     // The checksum of what passes to a stream would miss the rebuilt data.
@@ -164,6 +200,9 @@ bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
     std::uint8_t checkSum = 0;
     if (!FRecovery->RebuildInto(No, out, checkSum)) {
         return false;
+    }
+    for (int index = 0; index < FRecovery->Set().RecoveryParts; ++index) {
+        LookForManifest(FRecovery->PartPath(parts + index));
     }
     WriteBehind.Written(out.Position());
     if (No == parts - 1) {

@@ -34,6 +34,16 @@ class TRestoreJob {
 
   private:
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Where part No is read from, asked for where it is not found; empty where the answer to
+    // that is to go without it.
+    std::string FindPart(int No);
+    // The file at Path, found for part No, may be read as it: it lies in the set's folder or
+    // on a medium brought in answer to the question for one, or the manifest or the user
+    // vouches for it.
+    bool Belongs(int No, const std::string& Path);
+    // The manifest may lie beside any file of the set read, on whichever medium: once found,
+    // the parts read before must match it.
+    void LookForManifest(const std::string& Path);
     // Damage: why the part is damaged; null where it is missing.
     bool RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind,
                      const char* Damage);

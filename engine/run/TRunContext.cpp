@@ -43,6 +43,7 @@ std::function<void()> TRunContext::Pulser() const {
 
 void TRunContext::BeginMedia(const std::string& Dir) {
     FFolder = Dir;
+    FChosen.reset();
     FEjected.reset();
     FMedia.Start(Dir);
 }
@@ -65,14 +66,29 @@ bool TRunContext::AskInsert(int No, int Total, const std::string& FileName) {
     return !AskMedium(prompt, outcome);
 }
 
-bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
+bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName, std::string Notice) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::NextDisk, FileName};
+    bool ask = !Notice.empty();
     for (;;) {
+        if (ask) {
+            if (!Notice.empty()) {
+                Notice += "\n\n";
+            }
+            Notice += InsertDiskText(No, Total, FileName, "Please insert disk ");
+            TMediumPrompt prompt = PromptFor(Notice, MediumCaption(Language()));
+            if (AskMedium(prompt, outcome)) {
+                return false;
+            }
+            Notice.clear();
+        }
+        ask = true;
         TMediumFollower::TVerdict verdict = FMedia.Find();
-        std::string notice;
         switch (verdict.Finding) {
             case TMediumFollower::TFinding::Write:
-                return Place(No, verdict.Folder, FileName);
+                if (StillThere(verdict.Choices, verdict.Folder, FileName, Notice)) {
+                    return Place(No, verdict.Choices, verdict.Folder, FileName);
+                }
+                break;
             case TMediumFollower::TFinding::Choose: {
                 TMediumPrompt prompt =
                     PromptFor(ChooseMediumText(Language(), verdict.New), MediumCaption(Language()));
@@ -83,10 +99,16 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
                     return false;
                 }
                 const auto choice = static_cast<std::size_t>(prompt.Choice);
-                if (choice < verdict.Choices.size()) {
-                    return Place(No, FMedia.FolderOn(verdict.Choices[choice]), FileName);
+                if (choice >= verdict.Choices.size()) {
+                    ask = false;
+                    break;
                 }
-                continue;
+                const std::vector<TMedium> chosen{verdict.Choices[choice]};
+                const std::string folder = FMedia.FolderOn(chosen.front());
+                if (StillThere(chosen, folder, FileName, Notice)) {
+                    return Place(No, chosen, folder, FileName);
+                }
+                break;
             }
             case TMediumFollower::TFinding::SameMedium: {
                 if (Unanswerable(outcome)) {
@@ -95,33 +117,40 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName) {
                 if (Application != nullptr &&
                     Application->MessageBox(
                         SameMediumText(Language(), FMedia.LastNo(), verdict.Choices.front()),
-                        MediumCaption(Language()), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-                    return Place(No, verdict.Folder, FileName);
+                        MediumCaption(Language()), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+                    StillThere(verdict.Choices, verdict.Folder, FileName, Notice)) {
+                    return Place(No, verdict.Choices, verdict.Folder, FileName);
                 }
                 break;
             }
             case TMediumFollower::TFinding::NoneNew:
-                notice = NoNewMediumText(Language());
+                Notice = NoNewMediumText(Language());
                 break;
             case TMediumFollower::TFinding::Vanished:
-                notice =
+                Notice =
                     MediumGoneText(Language(), FSettings.DestDir, FMedia.StartMedium()->MountPoint);
                 break;
-        }
-        if (!notice.empty()) {
-            notice += "\n\n";
-        }
-        notice += InsertDiskText(No, Total, FileName, "Please insert disk ");
-        TMediumPrompt prompt = PromptFor(notice, MediumCaption(Language()));
-        if (AskMedium(prompt, outcome)) {
-            return false;
         }
     }
 }
 
-bool TRunContext::Place(int No, const std::string& Folder, const std::string& FileName) {
+bool TRunContext::StillThere(const std::vector<TMedium>& Media, const std::string& Folder,
+                             const std::string& FileName, std::string& Notice) const {
+    if (Media.empty() || FMedia.Holds(Media.front(), Folder)) {
+        return true;
+    }
+    Notice = MediumLeftText(Language(), Media.front(), JoinPath(Folder, ExtractFileName(FileName)));
+    return false;
+}
+
+bool TRunContext::Place(int No, const std::vector<TMedium>& Media, const std::string& Folder,
+                        const std::string& FileName) {
     // A folder below a new medium's root is made as it was on the first.
     FFolder = Folder;
+    FChosen.reset();
+    if (!Media.empty()) {
+        FChosen = Media.front();
+    }
     if (!FMedia.Following()) {
         return true;
     }
@@ -134,6 +163,48 @@ bool TRunContext::Place(int No, const std::string& Folder, const std::string& Fi
         throw Exception(text, error.value());
     }
     return !Raise(FEvents.OnPartPlaced, No, JoinPath(Folder, ExtractFileName(FileName)));
+}
+
+bool TRunContext::StillOnMedium(int No, int Total, const std::string& Path) {
+    std::string notice;
+    if (!FChosen || StillThere({*FChosen}, FFolder, Path, notice)) {
+        return true;
+    }
+    // Followed again or stopped: either way the file is not written where it was to go.
+    FollowMedium(No, Total, Path, notice);
+    return false;
+}
+
+std::string TRunContext::ReadyToWrite(int No, int Total, const TPathIn& Path, std::int64_t Bytes) {
+    if (!WaitForMedium(No, Total, Path(FFolder))) {
+        return {};
+    }
+    for (;;) {
+        const std::string path = Path(FFolder);
+        CheckFileFits(path, Bytes);
+        if (!WaitForSpace(No, path, Bytes) || RefuseExisting(path)) {
+            return {};
+        }
+        // A medium asked for again is tested for room again.
+        if (StillOnMedium(No, Total, path)) {
+            return path;
+        }
+        if (Stopped()) {
+            return {};
+        }
+    }
+}
+
+std::string TRunContext::StayOnMedium(int No, int Total, const TPathIn& Path) {
+    for (;;) {
+        const std::string path = Path(FFolder);
+        if (StillOnMedium(No, Total, path)) {
+            return path;
+        }
+        if (Stopped()) {
+            return {};
+        }
+    }
 }
 
 void TRunContext::MediumWritten(int No, const std::string& Path) {
@@ -232,6 +303,7 @@ bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t
 
 bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::MissingPart, PartName};
+    FMedia.Asking();
     const TSplitFileEvent& event =
         FSettings.DiskRequest ? FEvents.OnNextDisk : FEvents.OnMissingFile;
     if (event) {
@@ -249,6 +321,12 @@ bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
         InsertDiskText(No, static_cast<int>(FSplitCount), PartName, "Please insert disk no "),
         Tr(Language(), "Bestätigung", ""));
     return AskMedium(prompt, outcome);
+}
+
+bool TRunContext::UseFoundPart(int No, const std::string& Path) const {
+    return Application != nullptr && Application->CanAsk() &&
+           Application->MessageBox(FoundPartQuestion(Language(), No, Path),
+                                   MediumCaption(Language()), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TRunContext::CheckDestDir() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/media/TMediumFollower.h"
 #include "engine/run/RaiseEvent.h"
@@ -57,15 +58,33 @@ class TRunContext {
     // Where a file of the set that would lie at Path is found, on whichever medium.
     // Only where the user said the set is on several media: a file of the same name on a
     // stick of another set must not stand in for a part otherwise.
-    std::string LocateOnMedia(const std::string& Path) const {
-        return FSettings.DiskRequest ? FMedia.Locate(Path) : Path;
+    std::string LocateOnMedia(const std::string& Path,
+                              const std::vector<std::string>& SetAside = {}) const {
+        return FSettings.DiskRequest ? FMedia.Locate(Path, SetAside) : Path;
     }
+    // A file of the set found at Path, away from the set's folder, lies on a medium that the
+    // user brought since the question for one.
+    bool CameInAnswer(const std::string& Path) const { return FMedia.CameInAnswer(Path); }
+    // Whether the file found at Path, away from the set's folder, is to be read as part No;
+    // not where nobody can answer.
+    bool UseFoundPart(int No, const std::string& Path) const;
     // The folder where the next file of the set goes: the destination, or where a split that
     // asks for media follows them, the same folder on the medium present.
     const std::string& Folder() const { return FFolder; }
     // Where the user takes media in and out: asks for the medium of file No + 1 of Total,
     // FileName in the folder so far, and follows it to Folder(). False when stopped.
     bool WaitForMedium(int No, int Total, const std::string& FileName);
+    // Where a file of the set goes, from the folder it goes to.
+    using TPathIn = std::function<std::string(const std::string& Folder)>;
+    // Before file No of Total, Bytes long, is created at Path(Folder()): the medium for it
+    // (where the run asks for media), room on it and the question for a file there. Right
+    // before the open, the medium chosen must hold the folder still: one taken out while a
+    // question was shown is asked for again, never written under its vanished mount point.
+    // The file's path; empty when stopped.
+    std::string ReadyToWrite(int No, int Total, const TPathIn& Path, std::int64_t Bytes);
+    // For a file that goes beside file No of Total, written last (the manifest): its path on
+    // the medium chosen, which is asked for again where it went; empty when stopped.
+    std::string StayOnMedium(int No, int Total, const TPathIn& Path);
     // File No of the set is complete on its medium at Path.
     void MediumWritten(int No, const std::string& Path);
     // Where the settings ask for it, ejects the medium written last, once.
@@ -99,9 +118,18 @@ class TRunContext {
     std::string InsertDiskText(int No, int Total, const std::string& FileName,
                                const char* EnglishStart) const;
     bool AskInsert(int No, int Total, const std::string& FileName);
-    // After the user said the medium is in: the folder on the medium present.
-    bool FollowMedium(int No, int Total, const std::string& FileName);
-    bool Place(int No, const std::string& Folder, const std::string& FileName);
+    // After the user said the medium is in: the folder on the medium present. With a
+    // Notice, tells it and asks for the medium first.
+    bool FollowMedium(int No, int Total, const std::string& FileName, std::string Notice = {});
+    // Media: the medium chosen for Folder, none where it cannot be told. False where it no
+    // longer holds Folder, which Notice then says.
+    bool StillThere(const std::vector<TMedium>& Media, const std::string& Folder,
+                    const std::string& FileName, std::string& Notice) const;
+    bool Place(int No, const std::vector<TMedium>& Media, const std::string& Folder,
+               const std::string& FileName);
+    // False where the medium chosen for file No, at Path, went since it was chosen; it is
+    // then asked for again, and Stopped() tells whether the run stops.
+    bool StillOnMedium(int No, int Total, const std::string& Path);
     // The answer to a question for a medium; true for Cancel.
     bool AskMedium(TMediumPrompt& Prompt, TRunOutcome Outcome);
     TEjectReport Eject(const TMedium& Medium) const;
@@ -113,6 +141,8 @@ class TRunContext {
     TRunOutcome FOutcome;
     TMediumFollower FMedia{FSettings.Media};
     std::string FFolder;
+    // The medium that Folder() was chosen on; it must still hold it when a file is created.
+    std::optional<TMedium> FChosen;
     // The medium ejected last, so that it is not ejected twice.
     std::optional<TMedium> FEjected;
 };

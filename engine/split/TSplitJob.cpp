@@ -69,8 +69,7 @@ bool TSplitJob::Finish(TSplitRecovery* Recovery) {
     if (Recovery != nullptr) {
         return Recovery->Finish();
     }
-    EndSplit();
-    return true;
+    return EndSplit();
 }
 
 bool TSplitJob::SplitFile() {
@@ -174,12 +173,10 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     // stream may be any part.
     const std::int64_t partBytes =
         DataLength + TPartSetFormat::DataStart(No) + (last || stream ? 1 : 0);
-    if (!FRun.WaitForMedium(No, parts, settings.PartName(FRun.Folder(), No))) {
-        return false;
-    }
-    const std::string name = settings.PartName(FRun.Folder(), No);
-    FRun.CheckFileFits(name, partBytes);
-    if (!FRun.WaitForSpace(No, name, partBytes) || FRun.RefuseExisting(name)) {
+    const std::string name = FRun.ReadyToWrite(
+        No, parts, [&](const std::string& Folder) { return settings.PartName(Folder, No); },
+        partBytes);
+    if (name.empty()) {
         return false;
     }
     auto held =
@@ -286,21 +283,29 @@ void TSplitJob::HoldPart(std::unique_ptr<TFileStream> Part) {
     }
 }
 
-void TSplitJob::EndSplit(const std::vector<TManifest::TEntry>& More) {
+bool TSplitJob::EndSplit(const std::vector<TManifest::TEntry>& More) {
     // The manifest is written while the parts that it vouches for are held.
     try {
-        if (FRun.Settings().Manifest) {
-            WriteManifest(More);
+        if (FRun.Settings().Manifest && !WriteManifest(More)) {
+            return false;
         }
     } catch (...) {
         FHeldParts.Drop();
         throw;
     }
     FHeldParts.Release();
+    return true;
 }
 
-void TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const {
+bool TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const {
     const TSplitterSettings& settings = FRun.Settings();
+    // Beside the last file of the set, on the last medium.
+    const int files = static_cast<int>(FRun.SplitCount() + std::ssize(More));
+    const std::string path = FRun.StayOnMedium(
+        files - 1, files, [&](const std::string& Folder) { return settings.ManifestPath(Folder); });
+    if (path.empty()) {
+        return false;
+    }
     TManifest manifest(settings.Language);
     for (int i = 0; i < FRun.SplitCount(); ++i) {
         manifest.Add(ExtractFileName(settings.PartName(settings.DestDir, i)),
@@ -309,8 +314,8 @@ void TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const 
     for (const TManifest::TEntry& entry : More) {
         manifest.Add(entry.Name, entry.Hash);
     }
-    // Beside the last file of the set, on the last medium.
-    manifest.Save(settings.ManifestPath(FRun.Folder()));
+    manifest.Save(path);
+    return true;
 }
 
 void TSplitJob::Refuse(const char* German, const char* English, const std::string& Path) const {

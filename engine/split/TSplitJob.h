@@ -27,8 +27,9 @@ class TSplitJob {
     bool Run();
     TRunContext& Context() { return FRun; }
     // Ends a split whose parts and recovery parts are written: its manifest where the settings
-    // ask for one, a line for each part, then More; then lets go of its parts.
-    void EndSplit(const std::vector<TManifest::TEntry>& More = {});
+    // ask for one, a line for each part, then More; then lets go of its parts. False when
+    // stopped.
+    bool EndSplit(const std::vector<TManifest::TEntry>& More = {});
 
   private:
     bool Finish(TSplitRecovery* Recovery);
@@ -42,7 +43,8 @@ class TSplitJob {
     // would pass for files of the new set.
     void RemoveStaleFiles(int No) const;
     void HoldPart(std::unique_ptr<TFileStream> Part);
-    void WriteManifest(const std::vector<TManifest::TEntry>& More) const;
+    // False when stopped.
+    bool WriteManifest(const std::vector<TManifest::TEntry>& More) const;
     void SetStreamCount(int Parts);
     [[noreturn]] void Refuse(const char* German, const char* English,
                              const std::string& Path = {}) const;

@@ -89,11 +89,7 @@ bool TSplitRecovery::Finish() {
         return false;
     }
     FWriter.Commit(FRun.CheckSum());
-    if (!Done(FIndices)) {
-        return false;
-    }
-    EndSplit();
-    return true;
+    return Done(FIndices) && EndSplit();
 }
 
 bool TSplitRecovery::AwaitPass() {
@@ -115,22 +111,25 @@ bool TSplitRecovery::AwaitPass() {
 
 bool TSplitRecovery::WriteOnMedia() {
     FWriter.OnProgress = FRun.Events().OnRecoveryProgress;
+    // Asked before the medium is looked at a last time.
+    FWriter.OnFileExists = nullptr;
     const int positions = FSet.DataParts + FSet.RecoveryParts;
+    const std::string& baseName = FRun.Settings().BaseName;
     // One pass for each medium: a medium taken out cannot be written later.
     for (const int index : FIndices) {
-        if (!FRun.WaitForMedium(FSet.DataParts + index, positions, PartPath(index))) {
-            return false;
-        }
-        FRun.CheckFileFits(PartPath(index), FSet.FileSize());
-        if (!FRun.WaitForSpace(FSet.DataParts + index, PartPath(index), FSet.FileSize()) ||
-            !FWriter.Write(FRun.Folder(), FRun.Settings().BaseName, {index}, FRun.CheckSum()) ||
+        const std::string path = FRun.ReadyToWrite(
+            FSet.DataParts + index, positions,
+            [&](const std::string& Folder) {
+                return TPartSetFormat::RecoveryPartName(Folder, baseName, index);
+            },
+            FSet.FileSize());
+        if (path.empty() || !FWriter.Write(FRun.Folder(), baseName, {index}, FRun.CheckSum()) ||
             !Done({index})) {
             return false;
         }
-        FRun.MediumWritten(FSet.DataParts + index, PartPath(index));
+        FRun.MediumWritten(FSet.DataParts + index, path);
     }
-    EndSplit();
-    return true;
+    return EndSplit();
 }
 
 bool TSplitRecovery::Done(const std::vector<int>& Indices) {
@@ -152,13 +151,13 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
     return true;
 }
 
-void TSplitRecovery::EndSplit() const {
+bool TSplitRecovery::EndSplit() const {
     std::vector<TManifest::TEntry> lines;
     for (const int index : FIndices) {
         lines.push_back({TPartSetFormat::RecoveryPartFileName(FRun.Settings().BaseName, index),
                          FHashes[static_cast<std::size_t>(index)]});
     }
-    FJob.EndSplit(lines);
+    return FJob.EndSplit(lines);
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {

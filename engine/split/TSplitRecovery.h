@@ -41,8 +41,9 @@ class TSplitRecovery {
     bool WriteOnMedia();
     // False when the answer to the event is to stop.
     bool Done(const std::vector<int>& Indices);
-    // The split's end with its manifest, once its recovery parts are complete.
-    void EndSplit() const;
+    // The split's end with its manifest, once its recovery parts are complete; false when
+    // stopped.
+    bool EndSplit() const;
     std::string PartPath(int Index) const;
 
     TSplitJob& FJob;

@@ -44,6 +44,18 @@ std::string MediumGoneText(TSplitLanguage Language, const std::string& DestDir,
     return text;
 }
 
+std::string MediumLeftText(TSplitLanguage Language, const TMedium& Medium,
+                           const std::string& Path) {
+    std::string text = Tr(Language, "Der Datenträger ", "The medium ");
+    text += Medium.Label;
+    text += Tr(Language, " unter ", " at ");
+    text += Medium.MountPoint;
+    text += Tr(Language, " ist nicht mehr da. An seiner Stelle wird nichts geschrieben:\n",
+               " is no longer there. Nothing is written in its place:\n");
+    text += Path;
+    return text;
+}
+
 std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Medium) {
     std::string text = Tr(Language, "Eingelegt ist noch der Datenträger von Teil ",
                           "This is still the medium of part ");
@@ -193,6 +205,18 @@ std::string PartPlacedText(TSplitLanguage Language, const std::string& Path) {
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path) {
     std::string text = Tr(Language, "Gefunden auf dem Datenträger: ", "Found on the medium: ");
     text += Path;
+    return text;
+}
+
+std::string FoundPartQuestion(TSplitLanguage Language, int No, const std::string& Path) {
+    std::string text = PartFoundText(Language, Path);
+    text += Tr(Language,
+               "\n\nDie Datei liegt nicht im Ordner des Teilesatzes, und keine Prüfsummendatei "
+               "sagt, ob sie zu ihm gehört. Als Teil ",
+               "\n\nThe file lies away from the set's folder, and no checksum file tells "
+               "whether it belongs to the set. Use it as part ");
+    text += TPartSetFormat::NumberText(No);
+    text += Tr(Language, " verwenden?", "?");
     return text;
 }
 

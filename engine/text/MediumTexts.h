@@ -21,6 +21,9 @@ const char* NoNewMediumText(TSplitLanguage Language);
 // of another file system now.
 std::string MediumGoneText(TSplitLanguage Language, const std::string& DestDir,
                            const std::string& MountPoint);
+// Where Medium, chosen for the file at Path, was taken out (or another put in its place)
+// before the file was written.
+std::string MediumLeftText(TSplitLanguage Language, const TMedium& Medium, const std::string& Path);
 // Where the medium of part No (counted from 0) is still the only one there.
 std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Medium);
 // Before the list to choose from: New where the media came during the run.
@@ -35,5 +38,8 @@ std::string EjectOutcomeText(TSplitLanguage Language, const TMedium& Medium,
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path);
 // Where a restore found a part, on a medium other than the set's folder.
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path);
+// Whether the file found at Path, away from the set's folder and vouched for by nothing, is to
+// be read as part No (counted from 0).
+std::string FoundPartQuestion(TSplitLanguage Language, int No, const std::string& Path);
 
 }  // namespace quarzel

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "SplitterFixture.h"
+#include "engine/run/EPartDamaged.h"
 #include "engine/text/MediumTexts.h"
+#include "engine/text/OutcomeTexts.h"
 #include "platform/Paths.h"
 #include "support/TStickShelf.h"
 
@@ -55,6 +57,35 @@ class TMediaTest : public TSplitterTest {
         };
     }
     std::string PartName(int No) const { return BaseName + "." + TFileSplitter::GetNumString(No); }
+    std::string At(const std::string& Stick) const { return Shelf.MediaDir() + "/" + Stick; }
+    // Pulls Stick, leaving its folder, while the first box for which Is holds is shown.
+    void PullDuring(const std::string& Stick,
+                    std::function<bool(const TScriptedApplication::TBox&)> Is) {
+        App.OnMessageBox = [this, Stick, Is, pulled = false](const auto& Box) mutable {
+            if (!pulled && Is(Box)) {
+                pulled = true;
+                Shelf.Pull(Stick, true);
+            }
+        };
+    }
+    // After a split: question Prompt said that Stick, chosen for File, was gone, and asked for
+    // disk Disk with Asked; the folder Stick left holds nothing of the set.
+    void ExpectAskedAgain(std::size_t Prompt, const std::string& Stick, const std::string& File,
+                          int Disk, const std::string& Asked) {
+        EXPECT_EQ(App.Unexpected().size(), 0u);
+        TMedium medium;
+        medium.Label = Stick;
+        medium.MountPoint = At(Stick);
+        ASSERT_GT(Prompts.size(), Prompt);
+        EXPECT_EQ(Prompts[Prompt], MediumLeftText(lanEN, medium, JoinPath(At(Stick), File)) +
+                                       "\n\nPlease insert disk " + std::to_string(Disk) +
+                                       " / 3.\nFile: " + Asked);
+        EXPECT_TRUE(std::filesystem::is_empty(At(Stick))) << "a file went to the internal disk";
+    }
+    // Copies File of the set in folder From onto Stick.
+    void CopyOnto(const std::string& Stick, const std::string& From, const std::string& File) {
+        std::filesystem::copy_file(JoinPath(From, File), Shelf.OnStick(Stick, File));
+    }
 
     TStickShelf Shelf;
     TBytes Source = Pattern(3 * PartSize - 1000);
@@ -253,6 +284,202 @@ TEST_F(TMediaTest, ALostStickIsRebuiltFromTheRecoveryPartsOnTheOthers) {
     ASSERT_TRUE(Splitter.Unsplit());
     ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Source);
+}
+
+TEST_F(TMediaTest, AStickPulledWhileTheSpaceQuestionIsShownIsAskedForAgain) {
+    for (const char* name : {"STICK1", "SMALL", "STICK2", "STICK3"}) {
+        Shelf.Make(name, name == std::string("SMALL") ? "200k" : "2m");
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Steps = {
+        {}, Swap("STICK1", "SMALL"), [this] { Shelf.Insert("STICK2"); }, Swap("STICK2", "STICK3")};
+    PullDuring("SMALL", [](const auto& Box) { return Box.Caption == "Error"; });
+    AnswerOk(5);
+    ASSERT_TRUE(Splitter.Split());
+    ExpectAskedAgain(2, "SMALL", PartName(1), 2, JoinPath(At("SMALL"), PartName(1)));
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
+}
+
+TEST_F(TMediaTest, AStickPulledBeforeTheAnswerThatItIsToTakeAnotherPartIsAskedForAgain) {
+    Shelf.Make("BIG", "4m");
+    Shelf.Make("STICK2");
+    Shelf.Make("STICK3");
+    SplitOnto(Shelf.Insert("BIG"));
+    PullDuring("BIG", [](const auto& Box) { return Box.Flags == (MB_YESNO | MB_ICONQUESTION); });
+    Steps = {{}, {}, [this] { Shelf.Insert("STICK2"); }, Swap("STICK2", "STICK3")};
+    App.Answer(IDOK);
+    App.Answer(IDOK);
+    App.Answer(IDYES);
+    AnswerOk(2);
+    ASSERT_TRUE(Splitter.Split());
+    ExpectAskedAgain(2, "BIG", PartName(1), 2, JoinPath(At("BIG"), PartName(1)));
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
+}
+
+TEST_F(TMediaTest, AStickPulledBeforeItIsChosenIsAskedForAgain) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Steps = {{},
+             [this] {
+                 Shelf.Pull("STICK1");
+                 Shelf.Insert("STICK2");
+                 Shelf.Insert("STICK3");
+             },
+             [this] { Shelf.Pull("STICK3", true); },
+             {},
+             [this] {
+                 Shelf.Pull("STICK2");
+                 Shelf.Insert("STICK3");
+             }};
+    App.Choose(1);
+    AnswerOk(5);
+    Splitter.SetRecoveryParts(0);
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_EQ(Prompts.size(), 5u);
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK3", PartName(2))));
+    Shelf.Pull("STICK3", true);
+    ExpectAskedAgain(3, "STICK3", PartName(1), 2, JoinPath(At("STICK1"), PartName(1)));
+}
+
+TEST_F(TMediaTest, TheManifestFollowsTheLastStickBackWhenItWasPulledFirst) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Splitter.OnFileProgress = [this](int No, int, bool&) {
+        if (No == 2) {
+            Shelf.Pull("STICK3", true);
+        }
+    };
+    Steps = {
+        {}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3"), [this] { Shelf.Insert("STICK3"); }};
+    AnswerOk(4);
+    // Put back, it is still the medium of the last part.
+    App.Answer(IDYES);
+    ASSERT_TRUE(Splitter.Split());
+    EXPECT_EQ(Prompts.size(), 4u);
+    const std::string manifest = BaseName + ".sha256";
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK3", manifest)));
+    Shelf.Pull("STICK3", true);
+    ExpectAskedAgain(3, "STICK3", manifest, 3, JoinPath(At("STICK3"), manifest));
+}
+
+// D1 holds parts 000 and 001, D2 the last part and the manifest; X, in from the start, holds
+// the last part of yesterday's version, whose edit the checksum byte cannot see.
+TEST_F(TMediaTest, APartOfAnotherSetOnAnotherStickIsNotTakenUnasked) {
+    TBytes yesterday = Source;
+    std::swap(yesterday[2 * PartSize + 10], yesterday[2 * PartSize + 20]);
+    ASSERT_NE(yesterday, Source);
+    const std::string old = Dir / "old";
+    const std::string now = Dir / "new";
+    std::filesystem::create_directories(old);
+    std::filesystem::create_directories(now);
+    Splitter.SetDiskRequest(false);
+    Splitter.SetManifest(false);
+    UseSource(yesterday, PartSize);
+    Splitter.SetDestDir(old);
+    ASSERT_TRUE(Splitter.Split());
+    Splitter.SetManifest(true);
+    UseSource(Source, PartSize);
+    Splitter.SetDestDir(now);
+    ASSERT_TRUE(Splitter.Split());
+
+    struct TCase {
+        std::string Prefix;
+        // The manifest lies beside part 000 too.
+        bool ManifestOnD1;
+    };
+    for (const TCase& c : {TCase{"A", false}, TCase{"M", true}}) {
+        SCOPED_TRACE(c.Prefix);
+        const std::string d1 = c.Prefix + "D1";
+        const std::string d2 = c.Prefix + "D2";
+        const std::string x = c.Prefix + "X";
+        for (const std::string& name : {d1, d2, x}) {
+            Shelf.Make(name);
+        }
+        CopyOnto(d1, now, PartName(0));
+        CopyOnto(d1, now, PartName(1));
+        CopyOnto(d2, now, PartName(2));
+        CopyOnto(d2, now, BaseName + ".sha256");
+        if (c.ManifestOnD1) {
+            CopyOnto(d1, now, BaseName + ".sha256");
+        }
+        CopyOnto(x, old, PartName(2));
+        Shelf.Insert(d1);
+        Shelf.Insert(x);
+        Splitter.SetDiskRequest(true);
+        Splitter.SetMediaSource(Shelf.Source());
+        Splitter.SetSourceFile(JoinPath(At(d1), BaseName));
+        Splitter.SetDestDir(RestoreDir);
+        Prompts.clear();
+        Placed.clear();
+        if (!c.ManifestOnD1) {
+            App.Answer(IDNO);
+        }
+        Steps = {[this, d2] { Shelf.Insert(d2); }};
+        App.Answer(IDOK);
+        const std::size_t boxes = App.Boxes().size();
+        ASSERT_TRUE(Splitter.Unsplit());
+        ASSERT_TRUE(Splitter.SumCheck());
+        EXPECT_EQ(ReadFile(Restored()), Source);
+        EXPECT_EQ(App.Unexpected().size(), 0u);
+        ASSERT_EQ(App.Boxes().size(), boxes + (c.ManifestOnD1 ? 1 : 2));
+        if (!c.ManifestOnD1) {
+            EXPECT_EQ(App.Boxes()[boxes].Text,
+                      FoundPartQuestion(lanEN, 2, JoinPath(At(x), PartName(2))));
+            EXPECT_EQ(App.Boxes()[boxes].Flags, MB_YESNO | MB_ICONQUESTION);
+        }
+        ASSERT_EQ(Prompts.size(), 1u);
+        EXPECT_TRUE(Prompts[0].starts_with("Please insert disk no 3 / 3.")) << Prompts[0];
+        EXPECT_EQ(Placed, std::vector<std::string>{JoinPath(At(d2), PartName(2))});
+        for (const std::string& name : {d1, d2, x}) {
+            Shelf.Pull(name);
+        }
+        std::filesystem::remove(Restored());
+    }
+}
+
+// Three sticks and a recovery part, which goes back onto the first with the manifest; two
+// bytes of the last part swapped, which the checksum byte cannot see. The restore begins on
+// the last stick, where no manifest lies, and takes them in order.
+TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOthers) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Splitter.SetRecoveryParts(1);
+    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3"), Swap("STICK3", "STICK1")};
+    AnswerOk(4);
+    ASSERT_TRUE(Splitter.Split());
+    for (const char* file : {".000", ".rec00", ".sha256"}) {
+        EXPECT_TRUE(FileExists(Shelf.OnStick("STICK1", BaseName + file))) << file;
+    }
+    const std::string last = Shelf.OnStick("STICK3", PartName(2));
+    TBytes bytes = ReadFile(last);
+    std::swap(bytes[10], bytes[20]);
+    WriteFile(last, bytes);
+
+    Shelf.Pull("STICK1");
+    Shelf.Insert("STICK3");
+    Prompts.clear();
+    Steps = {Swap("STICK3", "STICK1"), Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
+    AnswerOk(3);
+    Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
+    Splitter.SetDestDir(RestoreDir);
+    try {
+        Splitter.Unsplit();
+        FAIL() << "the restore went on";
+    } catch (const EPartDamaged& error) {
+        EXPECT_TRUE(error.Message().starts_with("The part file is damaged: \n" +
+                                                JoinPath(At("STICK3"), PartName(2)) + "\n" +
+                                                HashMismatchText(lanEN)))
+            << error.Message();
+    }
+    EXPECT_EQ(Prompts.size(), 3u);
+    EXPECT_FALSE(FileExists(Restored()));
 }
 
 }  // namespace
