@@ -1,5 +1,5 @@
-// Three sticks of different labels through a real UDisks2 daemon: the tool splits a file
-// across them, ejecting each, and restores it from them, as a user at a terminal would.
+// Sticks of different labels through a real UDisks2 daemon: the tool splits a file across
+// them, ejecting each, and restores it from them, as a user at a terminal would.
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "CliProcess.h"
@@ -113,6 +114,57 @@ TEST(QuarzelCliMedia, ThreeSticksOfDifferentLabelsSplitEjectedAndRestored) {
         seen);
     ASSERT_EQ(restore, 0) << seen;
     EXPECT_EQ(ReadFile(dir / "back/film.bin"), film);
+}
+
+// D1 holds parts 000 and 001 of doc.bin, D2 (not in) its last part and manifest; X, in from
+// the start, the last part of yesterday's version, split without a manifest, two of whose
+// bytes are swapped, which the checksum byte cannot see.
+TEST(QuarzelCliMedia, APartOfAnotherSetOnAStickInFromTheStartIsReadOnlyWhenTheUserSaysSo) {
+    if (const auto reason = TUDisksFixture::Unavailable()) {
+        GTEST_SKIP() << *reason;
+    }
+    TUDisksFixture desktop;
+    TStick d1 = desktop.Make("D1");
+    TStick d2 = desktop.Make("D2");
+    TStick x = desktop.Make("X");
+    const TTempDir dir;
+    const TBytes doc = Pattern((3 << 20) - 1000);
+    TBytes yesterday = doc;
+    std::swap(yesterday[(2 << 20) + 10], yesterday[(2 << 20) + 20]);
+    for (const char* folder : {"today", "yesterday", "back"}) {
+        std::filesystem::create_directory(dir / folder);
+    }
+    WriteFile(dir / "today/doc.bin", doc);
+    WriteFile(dir / "yesterday/doc.bin", yesterday);
+    ASSERT_EQ(RunCli({"split", dir / "today/doc.bin", dir / "today", "--size", "1M"}).Status, 0);
+    ASSERT_EQ(RunCli({"split", dir / "yesterday/doc.bin", dir / "yesterday", "--size", "1M",
+                      "--no-manifest"})
+                  .Status,
+              0);
+    const auto onto = [&](TStick& Stick, const std::string& From,
+                          const std::vector<std::string>& Files) {
+        ASSERT_NO_FATAL_FAILURE(desktop.Insert(Stick));
+        for (const std::string& file : Files) {
+            std::filesystem::copy_file(dir / (From + "/" + file), Stick.MountPoint + "/" + file);
+        }
+    };
+    onto(d2, "today", {"doc.bin.002", "doc.bin.sha256"});
+    desktop.Pull(d2);
+    onto(d1, "today", {"doc.bin.000", "doc.bin.001"});
+    onto(x, "yesterday", {"doc.bin.002"});
+
+    std::string seen;
+    const int restore = Converse(
+        {"restore", d1.MountPoint + "/doc.bin", dir / "back", "--ask-disk", "--lang", "en"},
+        {{"Found on the medium: " + x.MountPoint + "/doc.bin.002", {}, ""},
+         {"Use it as part 002?", {}, ""},
+         {"[Enter] Yes, [n] No: ", {}, "n\n"},
+         {"Please insert disk no 3 / 3.", [&] { desktop.Insert(d2); }, ""},
+         {"[Enter] OK, [c] Cancel: ", {}, "\n"},
+         {"Found on the medium: /media/root/D2/doc.bin.002", {}, ""}},
+        seen);
+    ASSERT_EQ(restore, 0) << seen;
+    EXPECT_EQ(ReadFile(dir / "back/doc.bin"), doc);
 }
 
 // A shell whose folder is on the first stick keeps it from being ejected: the tool names it
