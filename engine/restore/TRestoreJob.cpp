@@ -11,6 +11,7 @@
 #include "engine/run/TSetFiles.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -89,15 +90,26 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
         return false;
     }
     LookForManifest(name);
-    TFileStream part(name, fmOpenRead);
+    std::unique_ptr<TFileStream> opened;
+    try {
+        opened = std::make_unique<TFileStream>(name, fmOpenRead);
+    } catch (const ENotRegularFile& error) {
+        // A pipe or a device in a part's place is lost as repair finds it.
+        if (!RecoveryStandsIn()) {
+            throw;
+        }
+        return RebuildLostPart(No, name, StreamErrorReason(settings.Language, error).c_str(),
+                               Restored, WriteBehind);
+    }
+    TFileStream& part = *opened;
+    if (const char* shortfall = Shortfall(No, part.Size())) {
+        part.Close();
+        return RebuildLostPart(No, name, shortfall, Restored, WriteBehind);
+    }
     // Part 000 tells the count; only then is it known whether a part is the last one.
     const std::int64_t dataLength =
         No == 0 ? ReadCountByte(part)
                 : part.Size() - TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()));
-    if (dataLength < 0) {
-        RaiseDamaged(name,
-                     Tr(settings.Language, "Die Datei ist zu kurz.", "The file is too short."));
-    }
     if (No == 0 && !OpenRestoredFile(&part, Restored, WriteBehind)) {
         part.Close();
         return false;
@@ -173,8 +185,7 @@ void TRestoreJob::LookForManifest(const std::string& Path) {
 
 bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind, const char* Damage) {
-    // The checksum of what passes to a stream would miss the rebuilt data.
-    if (FRecovery == nullptr || !FRecovery->Present() || FRun.Settings().DestStream != nullptr) {
+    if (!RecoveryStandsIn()) {
         return false;
     }
     ExamineRecovery(No, Damage);
@@ -261,21 +272,41 @@ bool TRestoreJob::RebuildDamagedPart(int No, const std::string& PartName, std::i
                                      TWriteBehind& WriteBehind) {
     Restored->Stream().Truncate(Start);
     WriteBehind.Truncated(Start);
-    if (RebuildPart(No, Restored, WriteBehind, HashMismatchText(FRun.Language()))) {
+    return RebuildLostPart(No, PartName, HashMismatchText(FRun.Language()), Restored, WriteBehind);
+}
+
+bool TRestoreJob::RebuildLostPart(int No, const std::string& PartName, const char* Damage,
+                                  std::unique_ptr<TRestoredFile>& Restored,
+                                  TWriteBehind& WriteBehind) {
+    if (RebuildPart(No, Restored, WriteBehind, Damage)) {
         return true;
     }
     if (!FRun.Stopped()) {
-        RaiseDamaged(PartName, HashMismatchText(FRun.Language()));
+        RaiseDamaged(PartName, Damage);
     }
     return false;
+}
+
+bool TRestoreJob::RecoveryStandsIn() const {
+    // The checksum of what passes to a stream would miss the rebuilt data.
+    return FRecovery != nullptr && FRecovery->Present() && FRun.Settings().DestStream == nullptr;
+}
+
+const char* TRestoreJob::Shortfall(int No, std::int64_t Size) const {
+    if (No == 0 && Size == 0) {
+        return Tr(FRun.Language(), "Die Datei ist leer.", "The file is empty.");
+    }
+    if (No > 0 && Size < TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()))) {
+        return Tr(FRun.Language(), "Die Datei ist zu kurz.", "The file is too short.");
+    }
+    return nullptr;
 }
 
 std::int64_t TRestoreJob::ReadCountByte(TFileStream& Part) {
     const std::int64_t size = Part.Size();
     unsigned char count = 0;
     if (Part.Read(&count, 1) != 1) {
-        RaiseDamaged(Part.FileName(),
-                     Tr(FRun.Language(), "Die Datei ist leer.", "The file is empty."));
+        RaiseShortRead(Part.FileName(), FRun.Language());
     }
     if (count == 0) {
         RaiseDamaged(Part.FileName(), UnfinishedSplitText(FRun.Language()));
@@ -313,12 +344,20 @@ std::vector<TFileIdentity> TRestoreJob::PartsAtHand(const TFileStream* First) co
     if (First != nullptr) {
         parts.push_back(First->Identity());
     }
-    for (int i = 1; i < FRun.SplitCount(); ++i) {
+    for (int i = First != nullptr ? 1 : 0; i < FRun.SplitCount(); ++i) {
         const std::string name = PartName(i);
-        if (FindEntry(name)) {
+        if (!FindEntry(name)) {
+            continue;
+        }
+        try {
             TFileStream part(name, fmOpenRead);
             parts.push_back(part.Identity());
             part.Close();
+        } catch (const ENotRegularFile&) {
+            // Rebuilt when its turn comes, where the recovery parts stand in.
+            if (!RecoveryStandsIn()) {
+                throw;
+            }
         }
     }
     // The set's other files are read in the run too.

@@ -60,6 +60,14 @@ class TRestoreJob {
     bool CheckPartHash(int No, const std::string& PartName);
     bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
                             std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Rebuilds part No, which cannot be read as a part for Damage; raises EPartDamaged where
+    // the recovery parts cannot stand in for it.
+    bool RebuildLostPart(int No, const std::string& PartName, const char* Damage,
+                         std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Recovery parts lie beside the set and the data go to a file, where they can be rebuilt.
+    bool RecoveryStandsIn() const;
+    // Why a file of Size bytes cannot hold part No: null where it can.
+    const char* Shortfall(int No, std::int64_t Size) const;
     [[noreturn]] void RaiseDamaged(const std::string& PartName, const char* Reason) const;
     std::string PartName(int No) const;
 

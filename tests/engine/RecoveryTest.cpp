@@ -80,6 +80,27 @@ class TRecovery : public TSplitterTest {
     TRecoveryRepair Repair(TSplitLanguage Language = lanEN) {
         return TRecoveryRepair(DestDir, BaseName, Language);
     }
+    // Split as the tool does, with the manifest and two recovery parts.
+    void SplitWithManifest(const TBytes& Source, std::int64_t SplitSize) {
+        UseSource(Source, SplitSize);
+        Splitter.SetManifest(true);
+        Splitter.SetRecoveryParts(2);
+        ASSERT_TRUE(Splitter.Split());
+        Shape = TRecoveryHeader::ForSplit(static_cast<int>(Splitter.SplitCount()), 2, SplitSize,
+                                          std::ssize(Source));
+        Originals = Files();
+    }
+    // Restores the set into RestoreDir, which must give Source; the parts rebuilt on the way.
+    TStrings RestoreRebuilding(const TBytes& Source) {
+        TStrings rebuilt;
+        Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
+        Splitter.SetSourceFile(DestDir + "/data.bin");
+        Splitter.SetDestDir(RestoreDir);
+        EXPECT_TRUE(Splitter.Unsplit());
+        EXPECT_TRUE(Splitter.SumCheck());
+        EXPECT_TRUE(ReadFile(Restored()) == Source);
+        return rebuilt;
+    }
 
     TRecoveryHeader Shape;
     std::vector<TBytes> Originals;
@@ -430,23 +451,38 @@ TEST_F(TRecovery, TheTableComesFromAnyRecoveryPartThatBringsItWhole) {
 // The window's restore goes the same way: three damaged parts with two recovery parts, found
 // by the manifest and rebuilt cell by cell on the way.
 TEST_F(TRecovery, ARestoreRebuildsScatteredDamageFoundByTheManifest) {
-    UseSource(ThreeParts(), LargeSplit);
-    Splitter.SetManifest(true);
-    Splitter.SetRecoveryParts(2);
-    ASSERT_TRUE(Splitter.Split());
-    Shape = TRecoveryHeader::ForSplit(3, 2, LargeSplit, std::ssize(ThreeParts()));
-    Originals = Files();
+    SplitWithManifest(ThreeParts(), LargeSplit);
     Damage(0, CellByte(0, 2));
     Damage(1, CellByte(1, 9));
     Damage(2, CellByte(2, 13));
-    TStrings rebuilt;
-    Splitter.OnRebuilt = [&](const std::string& Path) { rebuilt.push_back(Path); };
-    Splitter.SetSourceFile(DestDir + "/data.bin");
-    Splitter.SetDestDir(RestoreDir);
-    ASSERT_TRUE(Splitter.Unsplit());
-    EXPECT_TRUE(Splitter.SumCheck());
-    EXPECT_TRUE(ReadFile(Restored()) == ThreeParts());
-    EXPECT_EQ(rebuilt, (TStrings{Path(0), Path(1), Path(2)}));
+    EXPECT_EQ(RestoreRebuilding(ThreeParts()), (TStrings{Path(0), Path(1), Path(2)}));
+}
+
+// A part that cannot be read as one is lost as repair finds it, and the restore rebuilds it
+// the same way instead of giving up.
+TEST_F(TRecovery, ARestoreRebuildsAPartThatCannotBeReadAsOne) {
+    const struct {
+        std::string Name;
+        int Position;
+        std::function<void(const std::string& Path)> Replace;
+    } cases[] = {
+        {"an empty part 000", 0, [](const std::string& Path) { WriteFile(Path, {}); }},
+        {"an empty last part", 2, [](const std::string& Path) { WriteFile(Path, {}); }},
+        {"a named pipe", 0,
+         [](const std::string& Path) { ASSERT_EQ(::mkfifo(Path.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", 1,
+         [](const std::string& Path) { std::filesystem::create_symlink("/dev/zero", Path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Renew();
+        std::filesystem::remove_all(RestoreDir);
+        std::filesystem::create_directory(RestoreDir);
+        SplitWithManifest(Pattern(5000), 2000);
+        std::filesystem::remove(Path(c.Position));
+        c.Replace(Path(c.Position));
+        EXPECT_EQ(RestoreRebuilding(Pattern(5000)), TStrings{Path(c.Position)});
+    }
 }
 
 TEST_F(TRecovery, ThreeLostOfTwoRecoveryPartsAreRefusedWithTheCounts) {
