@@ -20,8 +20,10 @@ TRepairCommand::TRepairCommand(const std::string& Original, TSplitLanguage Langu
 int TRepairCommand::Run() {
     TSetRepair repair(FDir, FBaseName, FLanguage);
     repair.Examine();
-    if (!repair.CanRebuild()) {
-        ReportError(repair.TooMuchLostText());
+    // The folder's refusal is Rebuild's own, as an error.
+    if (const TSetRepair::TOutlook verdict = repair.Verdict();
+        verdict.Kind == TSetRepair::TOutlook::TooMuchLost) {
+        ReportError(verdict.Text);
         return exTooMuchLost;
     }
     repair.OnProgress = [](int, bool& Abort) { Abort = StopRequested(); };
@@ -57,6 +59,13 @@ std::string TRepairCommand::Outlook(const std::vector<std::string>& Whole) const
                       " Ohne brauchbaren Wiederherstellungsteil kann quarzel-cli repair ihn nicht "
                       "wiederherstellen.",
                       " Without a usable recovery part quarzel-cli repair cannot rebuild it.");
+        case TSetRepair::TOutlook::FolderInPlace:
+            return Tr(FLanguage,
+                      " Mit einem Ordner an der Stelle eines Teils kann quarzel-cli repair ihn "
+                      "nicht wiederherstellen: \n",
+                      " With a folder in place of a part quarzel-cli repair cannot rebuild it: "
+                      "\n") +
+                   outlook.Text;
         case TSetRepair::TOutlook::TooMuchLost: {
             // Appended, not " " + text: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
             std::string text = " ";

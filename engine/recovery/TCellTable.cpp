@@ -85,15 +85,41 @@ bool TCellTable::Parse(const std::vector<unsigned char>& Bytes, std::int64_t Row
         static_cast<std::int64_t>(Bytes.size()) != EncodedSize(Rows, Positions)) {
         return false;
     }
-    const std::size_t sealed = Bytes.size() - 4;
-    if (Get(Bytes.data() + sealed) != CellSum(Bytes.data(), sealed)) {
+    std::size_t at = 0;
+    return Read(
+        [&](unsigned char* Data, std::size_t Count) {
+            std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(at), Count, Data);
+            at += Count;
+            return true;
+        },
+        Rows, Positions, Table);
+}
+
+bool TCellTable::Read(const TReadPiece& Read, std::int64_t Rows, int Positions, TCellTable& Table) {
+    if (Rows < 0 || Positions < 1) {
         return false;
     }
+    // Whole sums of at most 64 KiB at a time.
+    constexpr std::size_t PieceSums = 16384;
+    std::vector<unsigned char> piece(4 * PieceSums);
     TCellTable read(Rows, Positions);
-    for (std::size_t i = 0; i < read.FStates.size(); ++i) {
-        read.FStates[i] = ~Get(Bytes.data() + 4 * i);
+    std::uint32_t sealed = Start;
+    for (std::size_t done = 0; done < read.FStates.size();) {
+        const std::size_t sums = std::min(PieceSums, read.FStates.size() - done);
+        if (!Read(piece.data(), 4 * sums)) {
+            return false;
+        }
+        sealed = Continue(sealed, piece.data(), 4 * sums);
+        for (std::size_t i = 0; i < sums; ++i) {
+            read.FStates[done + i] = ~Get(piece.data() + 4 * i);
+        }
+        done += sums;
     }
-    read.CheckSum = Bytes[sealed - 1];
+    unsigned char end[5];
+    if (!Read(end, sizeof end) || Get(end + 1) != ~Continue(sealed, end, 1)) {
+        return false;
+    }
+    read.CheckSum = end[0];
     Table = std::move(read);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quarzel {
@@ -38,6 +39,11 @@ class TCellTable {
     // checksum holds.
     static bool Parse(const std::vector<unsigned char>& Bytes, std::int64_t Rows, int Positions,
                       TCellTable& Table);
+    // The same from Count bytes at a time that Read gives, its checksum summed as they come,
+    // so that no more than the table itself is held; Read answers false where the bytes end
+    // early.
+    using TReadPiece = std::function<bool(unsigned char* Data, std::size_t Count)>;
+    static bool Read(const TReadPiece& Read, std::int64_t Rows, int Positions, TCellTable& Table);
 
     bool operator==(const TCellTable& Other) const = default;
 

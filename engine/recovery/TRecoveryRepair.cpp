@@ -77,12 +77,15 @@ bool TRecoveryRepair::ExamineShape(int RecoveryParts) {
         FManifest != nullptr ? std::optional(ManifestDataParts()) : std::nullopt;
     std::optional<TRecoveryHeader> best;
     std::vector<TLostPart> bestLost;
+    std::pair<std::size_t, std::size_t> bestCount;
     for (const TRecoveryHeader& shape : shapes.Shapes(found, RecoveryParts, dataParts)) {
         FSet = shape;
         FindLost(found);
-        if (!best || FLost.size() < bestLost.size()) {
+        const std::pair count(FLost.size(), LostOtherThanTooLong());
+        if (!best || count < bestCount) {
             best = shape;
             bestLost = FLost;
+            bestCount = count;
         }
     }
     if (!best) {
@@ -107,11 +110,7 @@ void TRecoveryRepair::ExamineCells(const TFoundHeaders& Found) {
         return;
     }
     const int positions = FSet.DataParts + FSet.RecoveryParts;
-    std::vector<TCellRepair::TColumn> columns;
-    for (int position = 0; position < positions; ++position) {
-        columns.push_back({PartPath(position), ColumnStart(position), ColumnLength(position)});
-    }
-    FCells = std::make_unique<TCellRepair>(FSet, std::move(*table), std::move(columns), FLanguage);
+    FCells = std::make_unique<TCellRepair>(FSet, std::move(*table), Columns(), FLanguage);
     const std::vector<TLostPart> whole = std::move(FLost);
     FLost.clear();
     for (int position = 0; position < positions; ++position) {
@@ -142,51 +141,117 @@ void TRecoveryRepair::ExamineCells(const TFoundHeaders& Found) {
 }
 
 std::optional<TCellTable> TRecoveryRepair::VotedTable(const TFoundHeaders& Found) const {
-    if (!FSet.HasCells()) {
+    if (!FSet.HasCells() || !TableFits()) {
         return std::nullopt;
     }
-    const std::int64_t rows = TCellTable::RowsOf(FSet.CodeLength());
-    const int positions = FSet.DataParts + FSet.RecoveryParts;
-    std::vector<std::pair<TCellTable, int>> tables;
+    struct TVoted {
+        TCellTable Table;
+        int Votes = 0;
+        // A recovery part that brings it matches its line of the manifest.
+        bool Vouched = false;
+    };
+    std::vector<TVoted> tables;
     for (int index = 0; index < FSet.RecoveryParts; ++index) {
-        const auto& found = Found[static_cast<std::size_t>(index)];
-        const std::string path = PartPath(FSet.DataParts + index);
-        const auto entry = FindEntry(path);
-        if (!found || found->Fault != TRecoveryHeaderFault::None || !found->Header.SameSet(FSet) ||
-            found->Header.Index != index || !entry || entry->IsDirectory ||
-            entry->Size < FSet.FileSize()) {
+        std::optional<TCellTable> table = ReadTable(index, Found[static_cast<std::size_t>(index)]);
+        if (!table) {
             continue;
         }
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(FSet.TableSize()));
-        TCellTable table;
-        try {
-            TFileStream file(path, fmOpenRead);
-            const bool read =
-                file.ReadAt(FSet.TableStart(), bytes.data(), bytes.size()) == bytes.size();
-            file.Close();
-            if (!read || !TCellTable::Parse(bytes, rows, positions, table)) {
-                continue;
-            }
-        } catch (const EStreamError& error) {
-            // A table that cannot be read is no table; a busy part is an error of its own.
-            if (error.ErrorCode() == EWOULDBLOCK) {
-                throw;
-            }
-            continue;
-        }
-        const auto same = std::ranges::find(tables, table, &std::pair<TCellTable, int>::first);
+        const bool vouched = FWhole.contains(ExtractFileName(PartPath(FSet.DataParts + index)));
+        const auto same = std::ranges::find(tables, *table, &TVoted::Table);
         if (same != tables.end()) {
-            ++same->second;
+            ++same->Votes;
+            same->Vouched = same->Vouched || vouched;
         } else {
-            tables.emplace_back(std::move(table), 1);
+            tables.push_back({std::move(*table), 1, vouched});
         }
     }
-    if (tables.empty()) {
+    std::ranges::stable_sort(tables, std::ranges::greater(), &TVoted::Votes);
+    if (FManifest == nullptr) {
+        return tables.empty() ? std::nullopt : std::optional(std::move(tables.front().Table));
+    }
+    // With a manifest the vote counts for nothing: a table of other data, or forged and sealed
+    // again, is trusted only where the manifest vouches for it.
+    const auto vouched = std::ranges::find(tables, true, &TVoted::Vouched);
+    if (vouched != tables.end()) {
+        return std::move(vouched->Table);
+    }
+    for (TVoted& voted : tables) {
+        if (AgreesWithWholeParts(voted.Table)) {
+            return std::move(voted.Table);
+        }
+    }
+    return std::nullopt;
+}
+
+bool TRecoveryRepair::TableFits() const {
+    // Only a table beyond the memory of one stripe needs the check: a header's sizes on a
+    // sparse file could claim any.
+    constexpr std::int64_t OneStripe = std::int64_t{16} << 20;
+    if (FSet.TableSize() <= OneStripe) {
+        return true;
+    }
+    for (int no = 0; no < FSet.DataParts; ++no) {
+        const auto entry = FindEntry(PartPath(no));
+        if (entry && !entry->IsDirectory && entry->Size >= FSet.CodeLength()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<TCellTable> TRecoveryRepair::ReadTable(
+    int Index, const std::optional<TFoundHeader>& Found) const {
+    const std::string path = PartPath(FSet.DataParts + Index);
+    const auto entry = FindEntry(path);
+    if (!Found || Found->Fault != TRecoveryHeaderFault::None || !Found->Header.SameSet(FSet) ||
+        Found->Header.Index != Index || !entry || entry->IsDirectory ||
+        entry->Size < FSet.FileSize()) {
         return std::nullopt;
     }
-    return std::ranges::max_element(
-               tables, [](const auto& One, const auto& Other) { return One.second < Other.second; })
-        ->first;
+    TCellTable table;
+    try {
+        TFileStream file(path, fmOpenRead);
+        std::int64_t at = FSet.TableStart();
+        const bool read = TCellTable::Read(
+            [&](unsigned char* Data, std::size_t Count) {
+                const bool whole = file.ReadAt(at, Data, Count) == Count;
+                at += static_cast<std::int64_t>(Count);
+                return whole;
+            },
+            TCellTable::RowsOf(FSet.CodeLength()), FSet.DataParts + FSet.RecoveryParts, table);
+        file.Close();
+        return read ? std::optional(std::move(table)) : std::nullopt;
+    } catch (const EStreamError& error) {
+        // A table that cannot be read is no table; a busy part is an error of its own.
+        if (error.ErrorCode() == EWOULDBLOCK) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+bool TRecoveryRepair::AgreesWithWholeParts(const TCellTable& Table) const {
+    const int last = FSet.DataParts - 1;
+    const auto lastEntry = FindEntry(PartPath(last));
+    if (FWhole.contains(ExtractFileName(PartPath(last))) && lastEntry &&
+        lastEntry->Size == PartFileSize(last) && StoredCheckSum() != Table.CheckSum) {
+        return false;
+    }
+    TCellRepair cells(FSet, Table, Columns(), FLanguage);
+    for (int no = 0; no < FSet.DataParts; ++no) {
+        if (FWhole.contains(ExtractFileName(PartPath(no))) && cells.Scan(no)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<TCellRepair::TColumn> TRecoveryRepair::Columns() const {
+    std::vector<TCellRepair::TColumn> columns;
+    for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
+        columns.push_back({PartPath(position), ColumnStart(position), ColumnLength(position)});
+    }
+    return columns;
 }
 
 bool TRecoveryRepair::Foreign(int Position, const std::optional<TFoundHeader>& Found) const {
@@ -361,27 +426,36 @@ std::string TRecoveryRepair::TooMuchLostText() const {
                                     FSet.DataParts + FSet.RecoveryParts, FSet.RecoveryParts);
 }
 
-bool TRecoveryRepair::Rebuild() {
+TRecoveryRepair::TVerdict TRecoveryRepair::Verdict() const {
     if (!CanRebuild()) {
-        throw Exception(TooMuchLostText());
+        return TVerdict::TooMuchLost;
     }
-    CheckPlaces();
-    return FLost.empty() ||
-           Localized(FLanguage, [this] { return FCells ? DoRebuildCells() : DoRebuild(); });
+    return FolderInPlace().empty() ? TVerdict::Rebuildable : TVerdict::FolderInPlace;
 }
 
-void TRecoveryRepair::CheckPlaces() const {
+std::string TRecoveryRepair::FolderInPlace() const {
     // A folder may hold anything of the user's: it is not ours to remove, and a rebuilt part
     // cannot take its name.
-    for (const TLostPart& part : FLost) {
-        if (DirectoryExists(part.Path)) {
+    const auto folder = std::ranges::find_if(
+        FLost, [](const TLostPart& Part) { return DirectoryExists(Part.Path); });
+    return folder != FLost.end() ? folder->Path : "";
+}
+
+bool TRecoveryRepair::Rebuild() {
+    switch (Verdict()) {
+        case TVerdict::TooMuchLost:
+            throw Exception(TooMuchLostText());
+        case TVerdict::FolderInPlace:
             throw Exception(Tr(FLanguage,
                                "An der Stelle eines Teils steht ein Ordner; nichts wurde "
                                "ersetzt: \n",
                                "A folder stands in place of a part; nothing was replaced: \n") +
-                            part.Path);
-        }
+                            FolderInPlace());
+        case TVerdict::Rebuildable:
+            break;
     }
+    return FLost.empty() ||
+           Localized(FLanguage, [this] { return FCells ? DoRebuildCells() : DoRebuild(); });
 }
 
 void TRecoveryRepair::TRebuiltFile::Write(const void* Data, std::size_t Count) const {
@@ -574,7 +648,7 @@ bool TRecoveryRepair::Present() const {
     return false;
 }
 
-void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
+std::uint8_t TRecoveryRepair::StoredCheckSum() const {
     const int last = FSet.DataParts - 1;
     TFileStream part(PartPath(last), fmOpenRead);
     std::uint8_t checkSum = 0;
@@ -582,8 +656,12 @@ void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
         RaiseShortRead(part.FileName(), FLanguage);
     }
     part.Close();
+    return checkSum;
+}
+
+void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
     // Recovery parts of other data would rebuild parts that only look right.
-    if (checkSum != DataXor) {
+    if (StoredCheckSum() != DataXor) {
         throw Exception(Tr(FLanguage,
                            "Die wiederhergestellten Daten ergeben nicht die Checksumme des "
                            "Teilesatzes; nichts wurde ersetzt.",
@@ -633,6 +711,13 @@ std::int64_t TRecoveryRepair::ColumnStart(int Position) const {
 
 std::int64_t TRecoveryRepair::ColumnLength(int Position) const {
     return Position < FSet.DataParts ? FSet.DataLength(Position) : FSet.CodeLength();
+}
+
+std::size_t TRecoveryRepair::LostOtherThanTooLong() const {
+    return static_cast<std::size_t>(std::ranges::count_if(FLost, [this](const TLostPart& Part) {
+        const auto entry = FindEntry(Part.Path);
+        return !entry || entry->IsDirectory || entry->Size <= PartFileSize(Part.Position);
+    }));
 }
 
 void TRecoveryRepair::AddLost(int Position, std::string Reason) {

@@ -42,8 +42,10 @@ class TRecoveryRepair {
     //
     // The shape is the one under which the fewest parts are lost, of the one that the data
     // parts tell (the count byte and size of part 000, the size of the last part) and those
-    // that the recovery parts' headers tell. A tie goes to the data parts' shape, then to the
-    // headers that agree with the data parts, then to the shape that most headers give: a
+    // that the recovery parts' headers tell. A tie goes to the shape under which fewer parts
+    // are lost for more than bytes past their end (which the data parts' shape would read as
+    // their size), then to the data parts' shape, then to the headers that agree with the
+    // data parts, then to the shape that most headers give: a
     // recovery part of another set counts as lost and does not decide the shape while the
     // data parts can.
     void Examine(int RecoveryParts = 0);
@@ -66,13 +68,19 @@ class TRecoveryRepair {
     bool CanRebuild() const;
     // The text that says how much is lost against what the recovery parts can rebuild.
     std::string TooMuchLostText() const;
+    // What Rebuild makes of this examination: verify tells it from the same.
+    enum class TVerdict { Rebuildable, TooMuchLost, FolderInPlace };
+    TVerdict Verdict() const;
+    // The folder that stands in place of a lost part, which is the user's and never replaced;
+    // empty where none does.
+    std::string FolderInPlace() const;
 
     // Some recovery part lies beside the set, usable or not.
     bool Present() const;
 
-    // Rebuilds every lost part in place through a temporary file. Raises an Exception when
-    // more is lost than the recovery parts can rebuild, or when the rebuilt data do not give
-    // the set's checksum; then nothing is replaced. False when OnProgress stopped it.
+    // Rebuilds every lost part in place through a temporary file. Raises an Exception where
+    // Verdict refuses, or when the rebuilt data do not give the set's checksum; then nothing
+    // is replaced. False when OnProgress stopped it.
     bool Rebuild();
 
     // Writes the data of the lost data part Position to Out, rebuilt, and gives the set's
@@ -105,8 +113,19 @@ class TRecoveryRepair {
     // Where a recovery part of the shape FSet brings a whole table: the cells of every part
     // that is not known whole, and the parts to write again.
     void ExamineCells(const TFoundHeaders& Found);
-    // The table that most recovery parts of the shape bring whole, the first of a tie.
+    // The table that most recovery parts of the shape bring whole, the first of a tie; with a
+    // manifest the one that a recovery part matching its line brings, else the first by votes
+    // that the whole data parts and the set's checksum byte agree with.
     std::optional<TCellTable> VotedTable(const TFoundHeaders& Found) const;
+    // A table that the files of the set on disk can need: its size claimed is read only then.
+    bool TableFits() const;
+    // The table of recovery part Index where its header gives the shape and its checksum holds.
+    std::optional<TCellTable> ReadTable(int Index, const std::optional<TFoundHeader>& Found) const;
+    bool AgreesWithWholeParts(const TCellTable& Table) const;
+    // Where the code's column of each position stands.
+    std::vector<TCellRepair::TColumn> Columns() const;
+    // The checksum byte at the end of the last part.
+    std::uint8_t StoredCheckSum() const;
     // Where Position is no file to read cells from, or a recovery part of another set.
     bool Foreign(int Position, const std::optional<TFoundHeader>& Found) const;
     // What frames the cells in the file of Position is as the set's shape and table say.
@@ -129,8 +148,6 @@ class TRecoveryRepair {
     // Where the code's column of Position starts in its file, and how long it is.
     std::int64_t ColumnStart(int Position) const;
     std::int64_t ColumnLength(int Position) const;
-    // Raises an Exception where a lost part cannot be put in its place.
-    void CheckPlaces() const;
     bool DoRebuild();
     // What stands in front of the code's column in the file of Position.
     std::string Framing(int Position) const;
@@ -141,6 +158,8 @@ class TRecoveryRepair {
     void CheckSetChecksum(std::uint8_t DataXor) const;
     void CheckRebuiltHash(const std::string& Path, const std::string& Digest) const;
     void AddLost(int Position, std::string Reason);
+    // The lost parts under FSet that are lost for more than bytes past their end.
+    std::size_t LostOtherThanTooLong() const;
 
     std::string FDir;
     std::string FBaseName;

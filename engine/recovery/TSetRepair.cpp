@@ -54,10 +54,20 @@ TSetRepair::TOutlook TSetRepair::Outlook(const std::vector<std::string>& Whole) 
     } catch (const ENoRecoveryPart&) {
         return {TOutlook::NoUsableRecoveryPart, 0, {}};
     }
-    if (!FRepair.CanRebuild()) {
-        return {TOutlook::TooMuchLost, FRepair.Set().RecoveryParts, FRepair.TooMuchLostText()};
+    return Verdict();
+}
+
+TSetRepair::TOutlook TSetRepair::Verdict() const {
+    const int recoveryParts = FRepair.Set().RecoveryParts;
+    switch (FRepair.Verdict()) {
+        case TRecoveryRepair::TVerdict::TooMuchLost:
+            return {TOutlook::TooMuchLost, recoveryParts, FRepair.TooMuchLostText()};
+        case TRecoveryRepair::TVerdict::FolderInPlace:
+            return {TOutlook::FolderInPlace, recoveryParts, FRepair.FolderInPlace()};
+        case TRecoveryRepair::TVerdict::Rebuildable:
+            break;
     }
-    return {TOutlook::Rebuildable, FRepair.Set().RecoveryParts, {}};
+    return {TOutlook::Rebuildable, recoveryParts, {}};
 }
 
 }  // namespace quarzel

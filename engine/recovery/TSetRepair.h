@@ -17,10 +17,17 @@ class TSetRepair {
   public:
     // What repair could do for a set that is not whole, as verify tells it.
     struct TOutlook {
-        enum TKind { NoRecoveryParts, NoUsableRecoveryPart, Rebuildable, TooMuchLost };
+        enum TKind {
+            NoRecoveryParts,
+            NoUsableRecoveryPart,
+            Rebuildable,
+            TooMuchLost,
+            FolderInPlace
+        };
         TKind Kind = NoRecoveryParts;
         int RecoveryParts = 0;
-        // Where too much is lost: by how much.
+        // Where too much is lost: by how much; where a folder stands in a lost part's place:
+        // its path.
         std::string Text;
     };
 
@@ -30,14 +37,13 @@ class TSetRepair {
     // where there is no manifest, with the system's reason, or where it cannot be read or
     // does not fit the set; ENoRecoveryPart where the set has no recovery part to rebuild from.
     void Examine();
-    bool CanRebuild() const { return FRepair.CanRebuild(); }
-    // How much is lost against what the recovery parts can rebuild.
-    std::string TooMuchLostText() const { return FRepair.TooMuchLostText(); }
+    // What Rebuild makes of the examination: it refuses all but Rebuildable.
+    TOutlook Verdict() const;
     // Rebuilds every lost file; false when OnProgress stopped it, and then nothing is replaced.
     bool Rebuild();
 
-    // From the same examination as Examine, where Whole names the files that match their lines
-    // already: nothing is hashed again.
+    // The same examination as Examine and its verdict, where Whole names the files that match
+    // their lines already: nothing is hashed again.
     TOutlook Outlook(const std::vector<std::string>& Whole);
 
     TSplitPercentEvent OnProgress;

@@ -13,6 +13,8 @@
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
 #include "engine/format/TManifest.h"
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TCellTable.h"
 #include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileHashes.h"
 #include "support/Shell.h"
@@ -172,6 +174,92 @@ void ExpectKeptData(const std::string& Dir, const std::string& Name) {
 
 const std::string KeptEnglish = E + "Restored file is not identical with the original.\n" + E +
                                 "The joined data are kept in the file:\n" + E;
+
+// The table behind the code of the recovery part Ending of a set of src.bin at 4 KByte with
+// RecoveryParts recovery parts, changed by Change and sealed again with its checksum.
+void ForgeTable(const std::string& Dir, const std::string& Ending,
+                const std::function<void(TCellTable&)>& Change, int RecoveryParts = 2) {
+    const std::string path = Dir + "/parts/src.bin." + Ending;
+    TBytes bytes = ReadFile(path);
+    const auto start = static_cast<std::ptrdiff_t>(32 + 4096);
+    TCellTable table;
+    ASSERT_TRUE(
+        TCellTable::Parse({bytes.begin() + start, bytes.end()}, 1, 3 + RecoveryParts, table));
+    Change(table);
+    const std::vector<unsigned char> forged = table.Encode();
+    std::copy(forged.begin(), forged.end(), bytes.begin() + start);
+    WriteFile(path, bytes);
+}
+
+// A cell's sum of part 001 in the table of recovery part Ending, sealed again.
+void ForgeEntry(const std::string& Dir, const std::string& Ending, int RecoveryParts = 2) {
+    ForgeTable(
+        Dir, Ending,
+        [](TCellTable& Table) {
+            const unsigned char more = 1;
+            Table.Add(1, 0, &more, 1);
+        },
+        RecoveryParts);
+}
+
+// Recovery part 0 of a set of the same shape from other data of the same size, as
+// yesterday's split left it beside today's.
+void RecoveryPartOfYesterday(const std::string& Dir) {
+    AddRecovery(Dir);
+    fs::create_directory(Dir + "/yesterday");
+    WriteFile(Dir + "/yesterday/src.bin", Pattern(10000, 9));
+    TRecoveryWriter writer(Dir + "/yesterday/src.bin", TRecoveryHeader::ForSplit(3, 2, 4096, 10000),
+                           lanEN);
+    ASSERT_TRUE(writer.Write(Dir + "/yesterday", "src.bin", {0}, Xor(Pattern(10000, 9))));
+    fs::copy_file(Dir + "/yesterday/src.bin.rec00", Dir + "/parts/src.bin.rec00",
+                  fs::copy_options::overwrite_existing);
+}
+
+// parts/ holds src.bin in two parts of 5,000 bytes and one recovery part, with a byte appended
+// to part 000 and a byte changed in the recovery part's cell.
+void StrayByteAndABadCell(const std::string& Dir) {
+    ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/parts", "--size", "5000B", "--recovery",
+                      "1", "-q"})
+                  .Status,
+              0);
+    TBytes first = ReadFile(Dir + "/parts/src.bin.000");
+    first.push_back(0x5A);
+    WriteFile(Dir + "/parts/src.bin.000", first);
+    TBytes recovery = ReadFile(Dir + "/parts/src.bin.rec00");
+    recovery[100] ^= 0x21;
+    WriteFile(Dir + "/parts/src.bin.rec00", recovery);
+}
+
+// A restore with AddRecovery's set, part Ending replaced by what Replace puts there.
+TInvocation RestoreInPlaceOf(const char* Name, const char* Ending,
+                             void (*Replace)(const std::string& Path)) {
+    return {Name,
+            {"restore", "@/parts/src.bin", "@/out", "-q", English},
+            0,
+            "",
+            "",
+            {},
+            {},
+            [=](const std::string& Dir) {
+                AddRecovery(Dir);
+                const std::string path = Dir + "/parts/src.bin." + Ending;
+                fs::remove(path);
+                Replace(path);
+            },
+            [](const std::string& Dir) { EXPECT_EQ(ReadFile(Dir + "/out/src.bin"), Source); }};
+}
+
+void EmptyFile(const std::string& Path) {
+    WriteFile(Path, {});
+}
+
+void NamedPipe(const std::string& Path) {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0644), 0);
+}
+
+void LinkToZero(const std::string& Path) {
+    fs::create_symlink("/dev/zero", Path);
+}
 
 const TInvocation Invocations[] = {
     {"version", {"--version"}, 0, "quarzel-cli 1.3\n", ""},
@@ -960,6 +1048,146 @@ const TInvocation RecoveryInvocations[] = {
      {},
      {},
      OnePartSetWithoutItsRecoveryPart},
+    {"verify, a recovery part of yesterday's set of the same shape",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "@/parts/src.bin.rec00: SHA-256 does not match.\nThe part set is not whole: 1 damaged, 0 "
+     "missing. With its 2 recovery parts quarzel-cli repair can rebuild it.\n",
+     "",
+     {},
+     {},
+     RecoveryPartOfYesterday},
+    {"repair, a recovery part of yesterday's set of the same shape: its table is not trusted",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "@/parts/src.bin.rec00: bytes 32–4127 rebuilt\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     RecoveryPartOfYesterday,
+     ExpectWholeSet},
+    {"repair, a forged sum in a table sealed again",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.rec00\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         ForgeEntry(Dir, "rec00");
+     },
+     ExpectWholeSet},
+    {"repair, a forged checksum byte in the only table, sealed again",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.rec00\nRebuilt: @/parts/src.bin.rec01\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         ForgeTable(Dir, "rec00", [](TCellTable& Table) { Table.CheckSum ^= 0x10; });
+         fs::remove(Dir + "/parts/src.bin.rec01");
+     },
+     ExpectWholeSet},
+    {"repair, a forged majority of tables, the true one in a damaged recovery part",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.rec00\nRebuilt: @/parts/src.bin.rec01\n"
+     "@/parts/src.bin.rec02: bytes 32–4127 rebuilt\nThe part set is whole.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/parts", "--size", "4K", "--recovery",
+                           "3", "-q"})
+                       .Status,
+                   0);
+         ForgeEntry(Dir, "rec00", 3);
+         ForgeEntry(Dir, "rec01", 3);
+         TBytes bytes = ReadFile(Dir + "/parts/src.bin.rec02");
+         bytes[100] ^= 0x21;
+         WriteFile(Dir + "/parts/src.bin.rec02", bytes);
+     },
+     ExpectWholeSet},
+    {"verify, a folder in place of a part: repair's own refusal",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "@/parts/src.bin.001: Is a directory\nThe part set is not whole: 1 damaged, 0 missing. "
+     "With a folder in place of a part quarzel-cli repair cannot rebuild it: \n"
+     "@/parts/src.bin.001\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         fs::remove(Dir + "/parts/src.bin.001");
+         fs::create_directory(Dir + "/parts/src.bin.001");
+     }},
+    {"verify, a folder in place of a part, in German",
+     {"verify", "@/parts/src.bin", "--lang", "de"},
+     4,
+     std::nullopt,
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         AddRecovery(Dir);
+         fs::remove(Dir + "/parts/src.bin.000");
+         fs::create_directory(Dir + "/parts/src.bin.000");
+     },
+     [](const std::string& Dir) {
+         const TCliRun verify = RunCli({"verify", Dir + "/parts/src.bin", "--lang", "de"});
+         EXPECT_TRUE(verify.Out.ends_with(
+             " Mit einem Ordner an der Stelle eines Teils kann quarzel-cli repair ihn nicht "
+             "wiederherstellen: \n" +
+             Dir + "/parts/src.bin.000\n"))
+             << verify.Out;
+     }},
+    {"verify, a byte appended to part 000 does not decide the shape",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "@/parts/src.bin.000: SHA-256 does not match.\n@/parts/src.bin.rec00: SHA-256 does not "
+     "match.\nThe part set is not whole: 2 damaged, 0 missing. With its 1 recovery parts "
+     "quarzel-cli repair can rebuild it.\n",
+     "",
+     {},
+     {},
+     StrayByteAndABadCell},
+    {"repair, a byte appended to part 000 and a bad cell",
+     {"repair", "@/parts/src.bin", English},
+     0,
+     "Rebuilt: @/parts/src.bin.000\n@/parts/src.bin.rec00: bytes 32–5031 rebuilt\nThe part "
+     "set is whole.\n",
+     "",
+     {},
+     {},
+     StrayByteAndABadCell,
+     ExpectWholeSet},
+    {"restore, a forged header claiming the largest table on a sparse file",
+     {"restore", "@/parts/src.bin", "@/out", "-q", English},
+     5,
+     "",
+     E + "Following files not found:\nquarzel-cli:\n" + E + "@/parts/src.bin.000\n" + E +
+         "Too much is lost: 255 of 256 parts are missing or damaged; rebuilding them would need "
+         "255 recovery parts, the set has 1.\n",
+     {},
+     {},
+     [](const std::string& Dir) {
+         TRecoveryHeader forged = TRecoveryHeader::ForSplit(255, 1, TPartSetFormat::MaxSplitSize,
+                                                            TPartSetFormat::MaxSplitSize * 255);
+         const auto header = forged.Encode();
+         const std::string path = Dir + "/parts/src.bin.rec00";
+         WriteFile(path, TBytes(header.begin(), header.end()));
+         fs::resize_file(path, static_cast<std::uintmax_t>(forged.FileSize()));
+         fs::remove(Dir + "/parts/src.bin.000");
+     },
+     [](const std::string& Dir) { EXPECT_TRUE(fs::is_empty(Dir + "/out")); }},
+    RestoreInPlaceOf("restore, an empty part 000 rebuilt", "000", EmptyFile),
+    RestoreInPlaceOf("restore, an empty last part rebuilt", "002", EmptyFile),
+    RestoreInPlaceOf("restore, a named pipe in a part's place rebuilt", "001", NamedPipe),
+    RestoreInPlaceOf("restore, a link to /dev/zero in a part's place rebuilt", "002", LinkToZero),
 };
 
 void SetFirstByte(const std::string& Path, unsigned char Value) {
