@@ -20,6 +20,14 @@
 
 namespace quarzel {
 
+namespace {
+
+const char* TooShortText(TSplitLanguage Language) {
+    return Tr(Language, "Die Datei ist zu kurz.", "The file is too short.");
+}
+
+}  // namespace
+
 TRestoreJob::TRestoreJob(TRunContext& Run, TBlockCopy& Copy) : FRun(Run), FCopy(Copy) {}
 
 TRestoreJob::~TRestoreJob() = default;
@@ -110,6 +118,10 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
     const std::int64_t dataLength =
         No == 0 ? ReadCountByte(part)
                 : part.Size() - TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()));
+    // Part 000 of a set of one part, without its checksum byte.
+    if (dataLength < 0) {
+        RaiseDamaged(name, TooShortText(settings.Language));
+    }
     if (No == 0 && !OpenRestoredFile(&part, Restored, WriteBehind)) {
         part.Close();
         return false;
@@ -297,7 +309,7 @@ const char* TRestoreJob::Shortfall(int No, std::int64_t Size) const {
         return Tr(FRun.Language(), "Die Datei ist leer.", "The file is empty.");
     }
     if (No > 0 && Size < TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()))) {
-        return Tr(FRun.Language(), "Die Datei ist zu kurz.", "The file is too short.");
+        return TooShortText(FRun.Language());
     }
     return nullptr;
 }
