@@ -35,6 +35,11 @@ bool NameExists(const std::string& Path) {
     return !Path.empty() && ::lstat(Path.c_str(), &info) == 0;
 }
 
+bool IsSymbolicLink(const std::string& Path) {
+    struct stat info {};
+    return !Path.empty() && ::lstat(Path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 int LookupError(const std::string& Path) {
     struct stat info {};
     return Path.empty() || ::stat(Path.c_str(), &info) == 0 ? 0 : errno;

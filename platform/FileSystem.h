@@ -29,6 +29,8 @@ struct TDirEntry {
 std::optional<TDirEntry> FindEntry(const std::string& Path);
 // Path names something, whatever it is or leads to: a symbolic link that leads nowhere too.
 bool NameExists(const std::string& Path);
+// Path is a symbolic link, wherever it leads.
+bool IsSymbolicLink(const std::string& Path);
 // Why Path cannot be found, following links: the system's error number; 0 where it can.
 int LookupError(const std::string& Path);
 // An entry exists and is not a directory.

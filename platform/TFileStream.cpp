@@ -10,15 +10,23 @@
 #include <cerrno>
 
 #include "FileLock.h"
+#include "FileSystem.h"
 #include "StreamErrors.h"
 
 namespace quarzel {
+
+namespace {
+
+// Another link can be put in the place of one removed; then the run gives up.
+constexpr int LinkAttempts = 3;
+
+}  // namespace
 
 TFileStream::TFileStream(std::string FileName, TFileMode Mode,
                          const std::vector<TFileIdentity>& Spare)
     : THandleStream(-1, std::move(FileName), Mode) {
     RefuseSpecialName();
-    FHandle = ::open(FFileName.c_str(), OpenFlags(), 0666);
+    FHandle = OpenByName(Spare);
     FOwnsHandle = true;
     if (FHandle < 0) {
         // A pipe without a reader or a device without its driver, put there since the look.
@@ -57,28 +65,58 @@ TFileStream::~TFileStream() {
     }
 }
 
+int TFileStream::OpenByName(const std::vector<TFileIdentity>& Spare) const {
+    for (int attempt = 1;; ++attempt) {
+        const int handle = ::open(FFileName.c_str(), OpenFlags(), 0666);
+        if (handle >= 0 || errno != ELOOP || FMode != fmCreate || attempt == LinkAttempts) {
+            return handle;
+        }
+        RemoveLink(Spare);
+    }
+}
+
+// A symbolic link where a file is to be created goes itself, so that the file it leads to,
+// perhaps another user's, is never written. One that leads to a file of this run is refused
+// as that file would be.
+void TFileStream::RemoveLink(const std::vector<TFileIdentity>& Spare) const {
+    if (const auto target = FindEntry(FFileName);
+        target && std::ranges::find(Spare, target->Identity) != Spare.end()) {
+        throw ESameFileError(FFileName);
+    }
+    if (::unlink(FFileName.c_str()) != 0 && errno != ENOENT) {
+        RaiseOpenError(errno);
+    }
+}
+
 int TFileStream::OpenFlags() const {
     // Non-blocking, so that a pipe or a device put in place after the look cannot hold the
-    // open; a regular file behaves the same either way.
+    // open; a regular file behaves the same either way. A file is never written through a
+    // symbolic link.
     const int always = O_CLOEXEC | O_NONBLOCK;
     switch (FMode) {
         case fmOpenRead:
         case fmShareDenyNone:
             return always | O_RDONLY;
         case fmOpenWrite:
-            return always | O_WRONLY;
+            return always | O_WRONLY | O_NOFOLLOW;
         case fmCreate:
-            return always | O_WRONLY | O_CREAT;
+            return always | O_WRONLY | O_CREAT | O_NOFOLLOW;
         case fmCreateNew:
             return always | O_WRONLY | O_CREAT | O_EXCL;
     }
     return always | O_RDONLY;
 }
 
-// Some devices act on being opened (a tape rewinds), so they are refused by a look first.
+// Some devices act on being opened (a tape rewinds), so they are refused by a look first. A
+// file to be written is looked at itself: a symbolic link there is no special file.
 void TFileStream::RefuseSpecialName() const {
+    if (FMode == fmCreateNew) {
+        return;
+    }
     struct stat info {};
-    if (FMode == fmCreateNew || ::stat(FFileName.c_str(), &info) != 0) {
+    const int looked =
+        Reading() ? ::stat(FFileName.c_str(), &info) : ::lstat(FFileName.c_str(), &info);
+    if (looked != 0 || S_ISLNK(info.st_mode)) {
         return;  // the open tells what is wrong
     }
     if (S_ISDIR(info.st_mode)) {

@@ -12,7 +12,9 @@ namespace quarzel {
 // a name that leads to no regular file (a directory, pipe, device or socket, a file under /proc
 // or /sys, or any other whose size says 0 but that yields data) is refused before anything is read
 // or written, and so is a file to be written that is one of Spare (a file that the run reads). An
-// existing file is cut by fmCreate only once all of that has passed.
+// existing file is cut by fmCreate only once all of that has passed. No file is written through
+// a symbolic link: fmCreate replaces a link at its name by a new file (one that leads to a file
+// of Spare is refused), fmOpenWrite refuses it.
 class TFileStream : public THandleStream {
   public:
     // Raises EFOpenError (EFCreateError for the create modes) naming the file and the system's
@@ -25,6 +27,8 @@ class TFileStream : public THandleStream {
     ~TFileStream() override;
 
   private:
+    int OpenByName(const std::vector<TFileIdentity>& Spare) const;
+    void RemoveLink(const std::vector<TFileIdentity>& Spare) const;
     int OpenFlags() const;
     bool Creating() const { return FMode == fmCreate || FMode == fmCreateNew; }
     void RefuseSpecialName() const;

@@ -277,7 +277,9 @@ void TReplacementFile::TakeHandle(int Handle) {
 void TReplacementFile::CopyPermissions() {
     struct stat existing {};
     mode_t mode = 0;
-    if (::stat(FTarget.c_str(), &existing) == 0) {
+    // A symbolic link is replaced as it is, never followed: not even for the mode of the file
+    // it leads to, which may be another user's.
+    if (::lstat(FTarget.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else if (FNamed) {
         // mkostemps makes its file for the owner alone; it gets what a new file gets, unless

@@ -19,8 +19,9 @@ namespace quarzel {
 // where its directory could not hold it.
 class TReplacementFile {
   public:
-    // Creates the new file with the permissions of an existing Target; raises EFCreateError,
-    // also for a Target whose name its directory cannot hold.
+    // Creates the new file with the permissions of an existing Target (for a symbolic link
+    // those of a new file); raises EFCreateError, also for a Target whose name its directory
+    // cannot hold.
     explicit TReplacementFile(std::string Target);
     ~TReplacementFile();
     TReplacementFile(const TReplacementFile&) = delete;

@@ -339,8 +339,10 @@ void TRunContext::CheckDestDir() const {
 }
 
 bool TRunContext::RefuseExisting(const std::string& Name) {
-    return FileExists(Name) && StopIf(RaiseEvent(FEvents.OnFileExists, Name),
-                                      {TStep::Stopped, TQuestion::FileExists, Name});
+    // A link is asked about too, wherever it leads: a yes replaces the link itself.
+    return (FileExists(Name) || IsSymbolicLink(Name)) &&
+           StopIf(RaiseEvent(FEvents.OnFileExists, Name),
+                  {TStep::Stopped, TQuestion::FileExists, Name});
 }
 
 bool TRunContext::StopIf(bool Stop, TRunOutcome Outcome) {

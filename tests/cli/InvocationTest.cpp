@@ -1303,6 +1303,31 @@ const TInvocation HostileInvocations[] = {
          SetFirstByte(Dir + "/parts/src.bin.000", 0);
          HashPartsAsTheyAre(Dir);
      }},
+    {"split, --no-overwrite meets a link to nowhere at a part's name",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "--no-overwrite", "-q", English},
+     3,
+     "",
+     E + "File already exists:\n" + E + "@/out/src.bin.001\n" + EnglishBreak,
+     {},
+     {},
+     [](const std::string& Dir) { fs::create_symlink(Dir + "/planted", Dir + "/out/src.bin.001"); },
+     [](const std::string& Dir) {
+         EXPECT_TRUE(fs::is_symlink(Dir + "/out/src.bin.001"));
+         EXPECT_FALSE(Exists(Dir + "/planted"));
+     }},
+    {"split, a link to nowhere at a part's name is replaced",
+     {"split", "@/src.bin", "@/out", "--size", "4K", "-q", English},
+     0,
+     "",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) { fs::create_symlink(Dir + "/planted", Dir + "/out/src.bin.001"); },
+     [](const std::string& Dir) {
+         EXPECT_FALSE(fs::is_symlink(Dir + "/out/src.bin.001"));
+         EXPECT_FALSE(Exists(Dir + "/planted"));
+         ExpectSplitOf(Dir);
+     }},
     {"restore, a folder in place of part 000",
      {"restore", "@/parts/src.bin", "@/out", "-q", English},
      1,

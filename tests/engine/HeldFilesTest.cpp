@@ -137,6 +137,37 @@ TEST_F(THeldFiles, PartThatIsTheSourceIsRefusedUntouched) {
     }
 }
 
+// A symbolic link at the name of any file of a set, perhaps planted on a shared folder, is
+// replaced itself: the file that it leads to is neither written nor created.
+TEST_F(THeldFiles, SymbolicLinksAtTheSetsNamesAreReplacedNeverFollowed) {
+    const TBytes source = Pattern(3000);
+    const std::string outside = Dir / "outside";
+    for (const std::string ending : {"000", "002", "sha256", "rec00"}) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(ending + (existing ? ", a link to a file" : ", a link to nowhere"));
+            std::filesystem::remove_all(DestDir);
+            std::filesystem::create_directory(DestDir);
+            std::filesystem::remove(outside);
+            if (existing) {
+                WriteFile(outside, {1, 2, 3});
+            }
+            UseSource(source, 1000);
+            Splitter.SetManifest(true);
+            Splitter.SetRecoveryParts(1);
+            const std::string name = DestDir + "/data.bin." + ending;
+            std::filesystem::create_symlink(outside, name);
+            ASSERT_TRUE(Splitter.Split());
+            EXPECT_FALSE(std::filesystem::is_symlink(name));
+            EXPECT_FALSE(ReadFile(name).empty());
+            ExpectPartSet(source, 1000);
+            EXPECT_EQ(Exists(outside), existing);
+            if (existing) {
+                EXPECT_EQ(ReadFile(outside), (TBytes{1, 2, 3}));
+            }
+        }
+    }
+}
+
 TEST_F(THeldFiles, RestoredNameThatLeadsToAPartIsRefusedUntouched) {
     MakePartSet(Pattern(3000), 1000);
     const TBytes part = ReadFile(Part(1));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -97,7 +98,7 @@ TEST_F(TManifestSplit, ManifestThatCannotBeRemovedOrWrittenIsAnError) {
 TEST_F(TManifestSplit, FailedSplitWritesNone) {
     UseSource(Pattern(3000), 1000);
     Splitter.SetManifest(true);
-    std::filesystem::create_symlink("/dev/full", Part(2));
+    ASSERT_EQ(::mkfifo(Part(2).c_str(), 0600), 0);
     EXPECT_THROW(Splitter.Split(), Exception);
     EXPECT_FALSE(Exists(DestDir + "/data.bin.sha256"));
 }

@@ -100,12 +100,16 @@ TEST_F(TRestoreOverExisting, SymbolicLinkIsReplacedNeverItsTarget) {
     const TBytes source = Pattern(3000);
     RestoreBesideTheOriginal(source, 1000);
     WriteFile(Dir / "elsewhere", {4, 5, 6});
+    // Nor does the link lend the restored file the mode of the file it leads to.
+    fs::permissions(Dir / "elsewhere", fs::perms::owner_all | fs::perms::set_uid);
+    WriteFile(Dir / "new", {});
     fs::remove(Original());
     fs::create_symlink(Dir / "elsewhere", Original());
     ASSERT_TRUE(Splitter.Unsplit());
     ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_FALSE(fs::is_symlink(Original()));
     EXPECT_EQ(ReadFile(Original()), source);
+    EXPECT_EQ(fs::status(Original()).permissions(), fs::status(Dir / "new").permissions());
     EXPECT_EQ(ReadFile(Dir / "elsewhere"), (TBytes{4, 5, 6}));
 }
 

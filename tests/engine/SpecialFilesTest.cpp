@@ -83,8 +83,10 @@ TEST_F(TSpecialFiles, PartIsRefusedBeforeTheRestoredFileIsTouched) {
     }
 }
 
-// A /proc file is left to the stream's own test: the space test cannot judge its file system.
-TEST_F(TSpecialFiles, PartToBeWrittenIsRefusedUntouched) {
+// A named pipe where a part is to be written is refused untouched; a symbolic link to a device
+// there is replaced itself, so the device is never written. A /proc file is left to the
+// stream's own test: the space test cannot judge its file system.
+TEST_F(TSpecialFiles, PartToBeWrittenIsRefusedUntouchedOrItsLinkReplaced) {
     for (const TKind& kind : Kinds()) {
         if (kind.Target.starts_with("/proc")) {
             continue;
@@ -94,6 +96,12 @@ TEST_F(TSpecialFiles, PartToBeWrittenIsRefusedUntouched) {
         std::filesystem::create_directory(DestDir);
         UseSource(Pattern(3000), 1000);
         Make(kind, Part(1));
+        if (!kind.Target.empty()) {
+            EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }), "(true)");
+            EXPECT_FALSE(std::filesystem::is_symlink(Part(1)));
+            ExpectPartSet(Pattern(3000), 1000);
+            continue;
+        }
         EXPECT_EQ(ErrorOf([&] { return Splitter.Split(); }), Refusal(Part(1)));
         EXPECT_EQ(ReadFile(Part(0)).size(), 1001u);
         EXPECT_FALSE(Exists(Part(2)));

@@ -125,6 +125,40 @@ TEST(TFileStream, CreateCutsOnlyAFileThatIsFree) {
     }
 }
 
+// A symbolic link where a file is written, perhaps planted on a shared folder, never leads the
+// write to another file: creating replaces the link itself, writing into an existing file
+// refuses it.
+TEST(TFileStream, NoWriteFollowsASymbolicLink) {
+    TTempDir dir;
+    const std::string outside = dir / "outside";
+    const struct {
+        const char* Name;
+        std::string Target;
+    } cases[] = {
+        {"to a file", outside}, {"to nowhere", dir / "gone"}, {"to a device", "/dev/zero"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteFile(outside, {1, 2, 3});
+        std::filesystem::remove(dir / "link");
+        std::filesystem::create_symlink(c.Target, dir / "link");
+        try {
+            TFileStream(dir / "link", fmOpenWrite);
+            FAIL() << "wrote through a link";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.ErrorCode(), ELOOP);
+            EXPECT_EQ(e.FileName(), dir / "link");
+        }
+        TFileStream created(dir / "link", fmCreate);
+        const unsigned char nine = 9;
+        created.Write(&nine, 1);
+        created.Close();
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "link"));
+        EXPECT_EQ(test::ReadFile(dir / "link"), test::TBytes{9});
+        EXPECT_EQ(test::ReadFile(outside), (test::TBytes{1, 2, 3}));
+        EXPECT_FALSE(test::Exists(dir / "gone"));
+    }
+}
+
 // None of these may hold an open or be cut: a pipe without a writer, devices, the kernel's
 // files under /proc and /sys.
 TEST(TFileStream, NoRegularFileIsRefusedWithoutWaiting) {
