@@ -1,7 +1,5 @@
 #include "engine/restore/TCompleteness.h"
 
-#include <optional>
-
 #include "engine/format/TPartSetFormat.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"
@@ -43,13 +41,17 @@ int TCompleteness::ExpectedFileCount() const {
 }
 
 int TCompleteness::CountOfFirstFile(const std::string& FirstFile) {
+    return ReadableCount(FirstFile).value_or(0);
+}
+
+std::optional<int> TCompleteness::ReadableCount(const std::string& FirstFile) {
     if (!FileExists(FirstFile)) {
-        return 0;
+        return std::nullopt;
     }
     try {
-        return TPartSetFormat::ReadCountByte(FirstFile).value_or(0);
+        return TPartSetFormat::ReadCountByte(FirstFile);
     } catch (const Exception&) {
-        return 0;
+        return std::nullopt;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/SplitLanguage.h"
@@ -18,6 +19,8 @@ class TCompleteness {
     int ExpectedFileCount() const;
     // The count that the part 000 at FirstFile tells; 0 where it cannot tell.
     static int CountOfFirstFile(const std::string& FirstFile);
+    // The same, none where it cannot tell (missing, empty or unreadable).
+    static std::optional<int> ReadableCount(const std::string& FirstFile);
 
   private:
     std::string PartName(int No) const;

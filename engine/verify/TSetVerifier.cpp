@@ -5,6 +5,7 @@
 
 #include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/restore/TCompleteness.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"
 #include "engine/text/StreamErrorText.h"
@@ -30,12 +31,16 @@ std::size_t ChunkFor(std::int64_t Left) {
 std::optional<std::vector<TPartFinding>> TSetVerifier::Verify(const std::string& Dir,
                                                               const std::string& BaseName) {
     const std::string manifestPath = JoinPath(Dir, TManifest::FileName(BaseName));
+    const std::string first = TPartSetFormat::DataPartFileName(BaseName, 0);
     if (!NameExists(manifestPath)) {
+        // A split whose input broke off writes no manifest: its part 000 tells what it is.
+        if (TCompleteness::ReadableCount(JoinPath(Dir, first)) == 0) {
+            RaiseDamaged(JoinPath(Dir, first), UnfinishedSplitText(FLanguage), FLanguage);
+        }
         return std::nullopt;
     }
     const TManifest manifest = TManifest::Load(manifestPath, FLanguage);
     manifest.CheckParts(BaseName, std::nullopt);
-    const std::string first = TPartSetFormat::DataPartFileName(BaseName, 0);
     // Part 000 tells how many lines the set needs; without its line none are known.
     manifest.Expect(first);
     const std::vector<TManifest::TEntry>& entries = manifest.Entries();

@@ -24,7 +24,7 @@ class TSetVerifier {
 
     // Each part that the manifest NAME.sha256 in Dir names, in its order, with what is wrong
     // with it; nothing where there is no manifest. Raises Exception where the manifest cannot
-    // be read or does not fit the set.
+    // be read or does not fit the set, EPartDamaged where part 000 tells an unfinished split.
     std::optional<std::vector<TPartFinding>> Verify(const std::string& Dir,
                                                     const std::string& BaseName);
 

@@ -1303,6 +1303,14 @@ const TInvocation HostileInvocations[] = {
          SetFirstByte(Dir + "/parts/src.bin.000", 0);
          HashPartsAsTheyAre(Dir);
      }},
+    {"verify, a split that broke off, which writes no manifest",
+     {"verify", "@/parts/src.bin", English},
+     4,
+     "",
+     Unfinished,
+     {},
+     {},
+     [](const std::string& Dir) { SetFirstByte(Dir + "/parts/src.bin.000", 0); }},
     {"split, --no-overwrite meets a link to nowhere at a part's name",
      {"split", "@/src.bin", "@/out", "--size", "4K", "--no-overwrite", "-q", English},
      3,
