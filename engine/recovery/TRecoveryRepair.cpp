@@ -11,6 +11,7 @@
 #include "engine/run/RaiseEvent.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"
+#include "engine/text/StreamErrorText.h"
 #include "platform/FileHashes.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -464,11 +465,46 @@ void TRecoveryRepair::TRebuiltFile::Write(const void* Data, std::size_t Count) c
 }
 
 TRecoveryRepair::TRebuiltFile TRecoveryRepair::BeginRebuilt(const TLostPart& Part) const {
-    TRebuiltFile rebuilt{std::make_unique<TReplacementFile>(Part.Path),
-                         std::make_unique<TSha256>()};
-    const std::string framing = Framing(Part.Position);
-    rebuilt.Write(framing.data(), framing.size());
-    return rebuilt;
+    try {
+        TRebuiltFile rebuilt{std::make_unique<TReplacementFile>(Part.Path),
+                             std::make_unique<TSha256>()};
+        const std::string framing = Framing(Part.Position);
+        rebuilt.Write(framing.data(), framing.size());
+        return rebuilt;
+    } catch (const EStreamError& error) {
+        RaiseNotRebuilt(Part.Path, error);
+    }
+}
+
+bool TRecoveryRepair::WriteRebuilt(const std::vector<TRebuiltFile>& Files,
+                                   const std::function<bool()>& Writing) const {
+    try {
+        return Writing();
+    } catch (const EStreamError& error) {
+        for (const TRebuiltFile& file : Files) {
+            if (file.File->FileName() == error.FileName()) {
+                RaiseNotRebuilt(file.File->Target(), error);
+            }
+        }
+        throw;
+    }
+}
+
+void TRecoveryRepair::CloseRebuilt(const std::vector<TRebuiltFile>& Files) const {
+    WriteRebuilt(Files, [&] {
+        for (const TRebuiltFile& file : Files) {
+            file.File->CloseStream();
+        }
+        return true;
+    });
+}
+
+// The scratch file's own name means nothing to the user: the part does.
+void TRecoveryRepair::RaiseNotRebuilt(const std::string& Part, const EStreamError& Error) const {
+    throw Exception(Tr(FLanguage,
+                       "Das Teil konnte nicht wiederhergestellt werden; nichts wurde ersetzt: \n",
+                       "Unable to rebuild the part; nothing was replaced: \n") +
+                    Part + "\n" + StreamErrorReason(FLanguage, Error));
 }
 
 bool TRecoveryRepair::DoRebuild() {
@@ -482,17 +518,23 @@ bool TRecoveryRepair::DoRebuild() {
     std::uint8_t dataXor = 0;
     // Without a whole table the code's pass sums every column for a new one.
     TCellTable cells(TCellTable::RowsOf(FSet.CodeLength()), FSet.DataParts + FSet.RecoveryParts);
-    if (!RunCode(targets, dataXor, FSet.HasCells() ? &cells : nullptr)) {
-        return false;
-    }
-    cells.CheckSum = dataXor;
-    const std::vector<unsigned char> table = cells.Encode();
-    for (std::size_t i = 0; i < FLost.size(); ++i) {
-        if (FLost[i].Position == FSet.DataParts - 1) {
-            files[i].Write(&dataXor, 1);
-        } else if (FLost[i].Position >= FSet.DataParts && FSet.HasCells()) {
-            files[i].Write(table.data(), table.size());
+    const bool written = WriteRebuilt(files, [&] {
+        if (!RunCode(targets, dataXor, FSet.HasCells() ? &cells : nullptr)) {
+            return false;
         }
+        cells.CheckSum = dataXor;
+        const std::vector<unsigned char> table = cells.Encode();
+        for (std::size_t i = 0; i < FLost.size(); ++i) {
+            if (FLost[i].Position == FSet.DataParts - 1) {
+                files[i].Write(&dataXor, 1);
+            } else if (FLost[i].Position >= FSet.DataParts && FSet.HasCells()) {
+                files[i].Write(table.data(), table.size());
+            }
+        }
+        return true;
+    });
+    if (!written) {
+        return false;
     }
     if (std::ranges::find(FLost, FSet.DataParts - 1, &TLostPart::Position) == FLost.end()) {
         CheckSetChecksum(dataXor);
@@ -509,6 +551,7 @@ bool TRecoveryRepair::DoRebuild() {
         }
         CheckRebuiltHash(files[i].File->Target(), digest);
     }
+    CloseRebuilt(files);
     for (const TRebuiltFile& file : files) {
         file.File->Commit();
         if (OnRebuilt) {
@@ -526,16 +569,24 @@ bool TRecoveryRepair::DoRebuildCells() {
         targets.push_back({part.Position, &files.back().File->Stream(),
                            FManifest != nullptr ? files.back().Hash.get() : nullptr});
     }
-    if (!FCells->Run(targets, [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+    const bool written = WriteRebuilt(files, [&] {
+        if (!FCells->Run(targets,
+                         [this](int percent) { return RaiseEvent(OnProgress, percent); })) {
+            return false;
+        }
+        for (std::size_t i = 0; i < FLost.size(); ++i) {
+            const std::string trailer = Trailer(FLost[i].Position);
+            files[i].Write(trailer.data(), trailer.size());
+        }
+        return true;
+    });
+    if (!written) {
         return false;
-    }
-    for (std::size_t i = 0; i < FLost.size(); ++i) {
-        const std::string trailer = Trailer(FLost[i].Position);
-        files[i].Write(trailer.data(), trailer.size());
     }
     for (std::size_t i = 0; i < files.size() && FManifest != nullptr; ++i) {
         CheckRebuiltHash(files[i].File->Target(), files[i].Hash->Final());
     }
+    CloseRebuilt(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].File->Commit();
         const int position = FLost[i].Position;

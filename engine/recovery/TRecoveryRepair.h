@@ -16,6 +16,7 @@
 
 namespace quarzel {
 
+class EStreamError;
 class TReplacementFile;
 class TSha256;
 
@@ -140,6 +141,13 @@ class TRecoveryRepair {
     };
     // The replacement of Part with its framing written.
     TRebuiltFile BeginRebuilt(const TLostPart& Part) const;
+    // Runs Writing, which writes Files: one of them that cannot be written is told as the part
+    // that it was to replace, and nothing is replaced.
+    bool WriteRebuilt(const std::vector<TRebuiltFile>& Files,
+                      const std::function<bool()>& Writing) const;
+    // Writes Files through to the medium before any of them takes its part's place.
+    void CloseRebuilt(const std::vector<TRebuiltFile>& Files) const;
+    [[noreturn]] void RaiseNotRebuilt(const std::string& Part, const EStreamError& Error) const;
     bool DoRebuildCells();
     void ExamineDataPart(int No);
     void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);

@@ -1563,6 +1563,45 @@ TEST(QuarzelCli, NoSpaceWithoutATerminalIsAnErrorWithTheMissingBytes) {
                            "/src.bin.000\n" + E + "4097 bytes are missing.\n");
 }
 
+// The rebuilt part does not fit: the message names that part, not the scratch file, and the
+// set stays as it was.
+TEST(QuarzelCli, RepairOntoAFullDiskNamesThePartAndReplacesNothing) {
+    const TTempDir dir;
+    const TTmpfs disk(dir / "media", "256k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    WriteFile(dir / "big.bin", Pattern(100000));
+    ASSERT_EQ(
+        RunCli({"split", dir / "big.bin", disk.Path(), "--size", "40000B", "--recovery", "1", "-q"})
+            .Status,
+        0);
+    const std::string lost = disk.Path() + "/big.bin.001";
+    fs::remove(lost);
+    disk.FillUpTo(4096);
+    const auto names = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(disk.Path())) {
+            names.push_back(entry.path().filename());
+        }
+        std::ranges::sort(names);
+        return names;
+    };
+    const std::vector<std::string> before = names();
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const TCliRun run = RunCli({"repair", disk.Path() + "/big.bin", "--lang", language});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, E +
+                               (language == std::string("en")
+                                    ? "Unable to rebuild the part; nothing was replaced: \n"
+                                    : "Das Teil konnte nicht wiederhergestellt werden; nichts "
+                                      "wurde ersetzt: \n") +
+                               E + lost + "\n" + E + "No space left on device\n");
+        EXPECT_EQ(names(), before);
+    }
+}
+
 // Every name up to the longest whose part names fit (251 bytes, for NAME.000) splits and
 // restores; a set whose manifest or recovery part cannot have a name is refused before anything
 // is written, naming that file.

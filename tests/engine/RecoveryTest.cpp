@@ -740,8 +740,10 @@ TEST_F(TRecovery, WrittenPartsAreOnTheMediumUnderTheirNamesBeforeSuccess) {
     TRecoveryRepair repair = Repair();
     repair.Examine();
     ASSERT_TRUE(repair.Rebuild());
-    EXPECT_EQ(syncsSince(before), (TStrings{"SyncData .data.bin.001.", "Sync dest",
-                                            "SyncData .data.bin.rec00.", "Sync dest"}));
+    // Every rebuilt file is on the medium before the first takes its part's place, so that a
+    // full medium replaces none.
+    EXPECT_EQ(syncsSince(before), (TStrings{"SyncData .data.bin.001.", "SyncData .data.bin.rec00.",
+                                            "Sync dest", "Sync dest"}));
     EXPECT_TRUE(Files() == Originals);
 }
 
