@@ -133,9 +133,9 @@ int TCliRunner::Split() {
         WriteText(STDERR_FILENO, UsageErrorText(FOptions, FLanguage));
         return exUsage;
     }
-    TProgressPrinter printer(Style(), FLanguage, sourceBytes, [=, this](int No, int Parts) {
-        return SplitPartBytes(No, Parts, sourceBytes);
-    });
+    TProgressPrinter printer(
+        Style(), FLanguage, [sourceBytes](int) { return sourceBytes; },
+        [=, this](int No, int Parts) { return SplitPartBytes(No, Parts, sourceBytes); });
     AssignEvents(printer, FSplitter.DestDir());
     FSplitter.SetRecoveryParts(FOptions.RecoveryParts);
     FSplitter.OnRecoveryProgress = [&printer](int percent, bool& Abort) {
@@ -169,7 +169,7 @@ int TCliRunner::Restore() {
         }
     }
     TProgressPrinter printer(
-        Style(), FLanguage, RestoreTotalBytes(partsDir),
+        Style(), FLanguage, [=, this](int Parts) { return RestoreTotalBytes(partsDir, Parts); },
         [=, this](int No, int Parts) { return RestorePartBytes(partsDir, No, Parts); });
     AssignEvents(printer, partsDir);
     FSplitter.OnRebuilt = [this, &printer](const std::string& Path) {
@@ -304,15 +304,25 @@ std::int64_t TCliRunner::SplitPartBytes(int No, int Parts, std::int64_t SourceBy
     return No < Parts - 1 ? size : SourceBytes - std::int64_t{Parts - 1} * size;
 }
 
-std::int64_t TCliRunner::RestorePartBytes(const std::string& PartsDir, int No, int Parts) const {
-    // Less the count byte at the start of part 000 and the checksum byte at the end of the
-    // last part.
-    return std::max<std::int64_t>(
-        FSplitter.GetFileSize(PartName(PartsDir, No)) - TPartSetFormat::Framing(No, Parts), 0);
+std::int64_t TCliRunner::RestorePartBytes(const std::string& PartsDir, int No, int Parts) {
+    const auto placed = FPlaced.find(No);
+    const std::int64_t size =
+        FSplitter.GetFileSize(placed != FPlaced.end() ? placed->second : PartName(PartsDir, No));
+    if (size >= 0) {
+        // Less the count byte at the start of part 000 and the checksum byte at the end of the
+        // last part.
+        FSeenBytes[No] = std::max<std::int64_t>(size - TPartSetFormat::Framing(No, Parts), 0);
+    }
+    if (const auto seen = FSeenBytes.find(No); seen != FSeenBytes.end()) {
+        return seen->second;
+    }
+    // Not seen yet: every part but the last holds as much as part 000, and the last no more.
+    const auto first = FSeenBytes.find(0);
+    return Parts > 1 && first != FSeenBytes.end() ? first->second : 0;
 }
 
-std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir) const {
-    const int parts = FSplitter.GetSplitCountByFirstFile(PartName(PartsDir, 0));
+std::int64_t TCliRunner::RestoreTotalBytes(const std::string& PartsDir, int Parts) {
+    const int parts = Parts > 0 ? Parts : FSplitter.GetSplitCountByFirstFile(PartName(PartsDir, 0));
     std::int64_t total = 0;
     for (int i = 0; i < parts; ++i) {
         total += RestorePartBytes(PartsDir, i, parts);

@@ -31,8 +31,8 @@ class TCliRunner {
     void AssignEvents(TProgressPrinter& Printer, const std::string& PartsDir);
     TProgressStyle Style() const;
     std::int64_t SplitPartBytes(int No, int Parts, std::int64_t SourceBytes) const;
-    std::int64_t RestorePartBytes(const std::string& PartsDir, int No, int Parts) const;
-    std::int64_t RestoreTotalBytes(const std::string& PartsDir) const;
+    std::int64_t RestorePartBytes(const std::string& PartsDir, int No, int Parts);
+    std::int64_t RestoreTotalBytes(const std::string& PartsDir, int Parts);
     std::string PartName(const std::string& Dir, int No) const;
     int Stopped(TProgressPrinter& Printer, const char* BreakText);
 
@@ -43,6 +43,8 @@ class TCliRunner {
     bool FCanAsk = false;
     // Where each part went that the run followed onto a medium.
     std::map<int, std::string> FPlaced;
+    // The data bytes of each part that a restore has seen, kept when its medium goes.
+    std::map<int, std::int64_t> FSeenBytes;
 };
 
 }  // namespace quarzel::cli

@@ -31,11 +31,12 @@ std::string Duration(double Seconds) {
 }  // namespace
 
 TProgressPrinter::TProgressPrinter(TProgressStyle Style, TSplitLanguage Language,
-                                   std::int64_t TotalBytes, TPartBytes PartBytes)
+                                   TTotalBytes TotalBytes, TPartBytes PartBytes)
     : FStyle(Style),
       FLanguage(Language),
-      FTotal(TotalBytes),
+      FTotalBytes(std::move(TotalBytes)),
       FPartBytes(std::move(PartBytes)),
+      FTotal(std::max<std::int64_t>(FTotalBytes(0), 0)),
       FStart(std::chrono::steady_clock::now()),
       FShown(FStart) {}
 
@@ -159,6 +160,7 @@ std::int64_t TProgressPrinter::CurrentPartBytes(int No, int Parts) {
     if (No != FCurrentNo) {
         FCurrentNo = No;
         FCurrentBytes = std::max<std::int64_t>(FPartBytes(No, Parts), 0);
+        FTotal = std::max<std::int64_t>(FTotalBytes(Parts), 0);
     }
     return FCurrentBytes;
 }

@@ -20,8 +20,11 @@ class TProgressPrinter {
   public:
     // Bytes of data in part No of a set of Parts parts; Parts is 0 while nobody knows it.
     using TPartBytes = std::function<std::int64_t(int No, int Parts)>;
+    // Bytes of data of the whole set of Parts parts, 0 where they cannot be told; asked again
+    // as each part begins, so that parts that come on other media count as they come.
+    using TTotalBytes = std::function<std::int64_t(int Parts)>;
 
-    TProgressPrinter(TProgressStyle Style, TSplitLanguage Language, std::int64_t TotalBytes,
+    TProgressPrinter(TProgressStyle Style, TSplitLanguage Language, TTotalBytes TotalBytes,
                      TPartBytes PartBytes);
     ~TProgressPrinter();
     TProgressPrinter(const TProgressPrinter&) = delete;
@@ -51,8 +54,9 @@ class TProgressPrinter {
 
     TProgressStyle FStyle;
     TSplitLanguage FLanguage;
-    std::int64_t FTotal;
+    TTotalBytes FTotalBytes;
     TPartBytes FPartBytes;
+    std::int64_t FTotal;
     std::chrono::steady_clock::time_point FStart;
     std::chrono::steady_clock::time_point FShown;
     std::int64_t FFinishedBytes = 0;

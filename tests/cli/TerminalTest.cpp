@@ -126,6 +126,35 @@ TEST(QuarzelCliTerminal, ShowsHeadingsAndTotals) {
     }
 }
 
+// A part that comes on another disk counts in the total as it comes: the total is the set's,
+// not that of the parts at hand at the start.
+TEST(QuarzelCliTerminal, RestoreFromSeveralDisksShowsTheTotalOfAllParts) {
+    const TTempDir dir;
+    WriteFile(dir / "src.bin", Pattern(3 << 20));
+    std::filesystem::create_directory(dir / "parts");
+    std::filesystem::create_directory(dir / "back");
+    ASSERT_EQ(RunCli({"split", dir / "src.bin", dir / "parts", "--size", "2M", "-q"}).Status, 0);
+    std::filesystem::rename(dir / "parts/src.bin.001", dir / "disk2");
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ExecCli({"restore", dir / "parts/src.bin", dir / "back", "--ask-disk", "--lang", "en"}, {});
+    }
+    std::string seen;
+    EXPECT_TRUE(ReadUntil(terminal, seen, "Please insert disk no 2 / 2.")) << seen;
+    std::filesystem::rename(dir / "disk2", dir / "parts/src.bin.001");
+    EXPECT_TRUE(ReadUntil(terminal, seen, "[Enter] OK, [c] Cancel: ")) << seen;
+    EXPECT_EQ(::write(terminal, "\n", 1), 1);
+    EXPECT_TRUE(ReadUntil(terminal, seen, "part 2/2  100%  3.0 / 3.0 MiB")) << seen;
+    seen += ReadToEnd(terminal);
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(ExitStatus(status), 0) << seen;
+    EXPECT_EQ(seen.find(" / 2.0 MiB"), std::string::npos) << seen;
+}
+
 // A run whose standard error is a pipe of one page that nobody reads: its progress lines fill
 // the pipe and it stops at one of them, far from its end, until the test reads.
 class TBlockedRun : public testing::Test {
