@@ -72,6 +72,12 @@ std::string TRepairCommand::Outlook(const std::vector<std::string>& Whole) const
             return text += outlook.Text;
         }
         default:
+            if (outlook.RecoveryParts == 1) {
+                return Tr(FLanguage,
+                          " Mit seinem Wiederherstellungsteil kann quarzel-cli repair ihn "
+                          "wiederherstellen.",
+                          " With its recovery part quarzel-cli repair can rebuild it.");
+            }
             return Tr(FLanguage, " Mit seinen ", " With its ") +
                    std::to_string(outlook.RecoveryParts) +
                    Tr(FLanguage,

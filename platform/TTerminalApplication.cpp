@@ -103,7 +103,7 @@ int TTerminalApplication::AskForMedium(TMediumPrompt& Prompt) {
 }
 
 std::string TTerminalApplication::NumberChoices(std::size_t Count) const {
-    const std::string range = "[1-" + std::to_string(Count) + "]";
+    const std::string range = Count == 1 ? "[1]" : "[1-" + std::to_string(Count) + "]";
     return range + Tr(FLanguage, " Nummer, [a] Abbrechen:", " number, [c] Cancel:");
 }
 

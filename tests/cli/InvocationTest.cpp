@@ -696,6 +696,22 @@ const TInvocation RecoveryInvocations[] = {
          FlipLastByte(Dir + "/parts/src.bin.001");
          fs::remove(Dir + "/parts/src.bin.rec00");
      }},
+    {"verify, the one recovery part can rebuild what is lost, in German",
+     {"verify", "@/out/src.bin", "--lang", "de"},
+     4,
+     "@/out/src.bin.000: SHA-256 stimmt nicht.\n"
+     "Der Teilesatz ist nicht vollständig: 1 beschädigt, 0 fehlen. Mit seinem "
+     "Wiederherstellungsteil kann quarzel-cli repair ihn wiederherstellen.\n",
+     "",
+     {},
+     {},
+     [](const std::string& Dir) {
+         ASSERT_EQ(RunCli({"split", Dir + "/src.bin", Dir + "/out", "--size", "4K", "--recovery",
+                           "1", "-q"})
+                       .Status,
+                   0);
+         FlipLastByte(Dir + "/out/src.bin.000");
+     }},
     {"verify, too much lost for the recovery parts, in German",
      {"verify", "@/parts/src.bin", "--lang", "de"},
      5,
@@ -1011,8 +1027,8 @@ const TInvocation RecoveryInvocations[] = {
      4,
      "@/parts/big.bin.000: SHA-256 does not match.\n@/parts/big.bin.001: SHA-256 does not "
      "match.\n@/parts/big.bin.002: SHA-256 does not match.\n@/parts/big.bin.rec00: SHA-256 "
-     "does not match.\nThe part set is not whole: 4 damaged, 0 missing. With its 1 recovery "
-     "parts quarzel-cli repair can rebuild it.\n",
+     "does not match.\nThe part set is not whole: 4 damaged, 0 missing. With its recovery "
+     "part quarzel-cli repair can rebuild it.\n",
      "",
      {},
      {},

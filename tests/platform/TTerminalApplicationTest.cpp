@@ -16,8 +16,9 @@ namespace quarzel {
 namespace {
 
 // In a child on a terminal of its own: puts Prompt and ends with 10 + the choice for OK, 1
-// for Cancel.
-int AskOnTerminal(const std::vector<std::string>& Choices, const std::string& Typed) {
+// for Cancel. Shown gets what the terminal showed.
+int AskOnTerminal(const std::vector<std::string>& Choices, const std::string& Typed,
+                  std::string* Shown = nullptr) {
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
@@ -32,7 +33,11 @@ int AskOnTerminal(const std::vector<std::string>& Choices, const std::string& Ty
     // Drains what the child shows, so that it never blocks on a full terminal.
     char buffer[4096];
     pollfd ready{terminal, POLLIN, 0};
-    while (::poll(&ready, 1, -1) > 0 && ::read(terminal, buffer, sizeof buffer) > 0) {
+    ssize_t got = 0;
+    while (::poll(&ready, 1, -1) > 0 && (got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+        if (Shown != nullptr) {
+            Shown->append(buffer, static_cast<std::size_t>(got));
+        }
     }
     ::close(terminal);
     int status = 0;
@@ -54,6 +59,22 @@ TEST(TTerminalApplication, AMediumIsChosenByItsNumber) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
         EXPECT_EQ(AskOnTerminal(c.Choices, c.Typed), c.Exit);
+    }
+}
+
+TEST(TTerminalApplication, TheNumbersOfferedAreThoseOfTheChoices) {
+    const struct {
+        std::vector<std::string> Choices;
+        const char* Offered;
+    } cases[] = {
+        {{"STICK2"}, "\r\n[1] number, [c] Cancel: "},
+        {{"STICK2", "STICK3", "STICK4"}, "\r\n[1-3] number, [c] Cancel: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Offered);
+        std::string shown;
+        EXPECT_EQ(AskOnTerminal(c.Choices, "\n", &shown), 10);
+        EXPECT_NE(shown.find(c.Offered), std::string::npos) << shown;
     }
 }
 
