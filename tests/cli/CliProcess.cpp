@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -146,6 +148,27 @@ std::string ReadToEnd(int Handle) {
     std::string seen;
     ReadUntil(Handle, seen, std::string(1, '\0'));
     return seen;
+}
+
+pid_t WaitUntilBlockedIn(pid_t Child, long Call, int Handle) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    const std::string tasks = "/proc/" + std::to_string(Child) + "/task";
+    // The call and its first argument, as /proc shows them.
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%ld 0x%x ", Call, static_cast<unsigned>(Handle));
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            const std::string stat = ReadText(task.path() / "stat");
+            const std::size_t end = stat.rfind(')');
+            if (end != std::string::npos && stat.compare(end, 4, ") S ") == 0 &&
+                ReadText(task.path() / "syscall").starts_with(wanted)) {
+                return static_cast<pid_t>(std::stol(task.path().filename()));
+            }
+        }
+        ::usleep(5000);
+    }
+    return -1;
 }
 
 int ExitStatus(int WaitStatus) {

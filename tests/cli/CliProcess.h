@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <utility>
@@ -42,6 +44,10 @@ constexpr std::chrono::seconds Patience{60};
 bool ReadUntil(int Handle, std::string& Seen, const std::string& Wanted);
 // Everything until the other side closes.
 std::string ReadToEnd(int Handle);
+
+// Waits until a thread of the running Child sleeps in the system call Call on Handle, which
+// only the test can end; its thread id, or -1 when Patience ran out.
+pid_t WaitUntilBlockedIn(pid_t Child, long Call, int Handle);
 
 // The status that waitpid reported, as a shell shows it.
 int ExitStatus(int WaitStatus);

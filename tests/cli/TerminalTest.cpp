@@ -192,19 +192,8 @@ class TBlockedRun : public testing::Test {
     // Waits until the child sleeps in a write to its standard error, which only reading the
     // pipe can end.
     void WaitUntilBlockedOnStderr() const {
-        const auto deadline = std::chrono::steady_clock::now() + Patience;
-        const std::string proc = "/proc/" + std::to_string(FChild);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string stat = ReadText(proc + "/stat");
-            const std::string call = ReadText(proc + "/syscall");
-            const std::size_t end = stat.rfind(')');
-            if (end != std::string::npos && stat.compare(end, 4, ") S ") == 0 &&
-                call.starts_with(std::to_string(SYS_write) + " 0x2 ")) {
-                return;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        FAIL() << "the split never waited for its standard error";
+        ASSERT_GE(WaitUntilBlockedIn(FChild, SYS_write, STDERR_FILENO), 0)
+            << "the split never waited for its standard error";
     }
 
     // Waits until the child has taken the first interrupt: its handler is then gone.
@@ -324,6 +313,70 @@ TEST_F(TBlockedRun, SignalIgnoredAtTheStartStaysIgnored) {
         std::string err;
         EXPECT_EQ(Finish(err), 0) << err;
         EXPECT_TRUE(Exists(FDir / "out/src.bin.249"));
+    }
+}
+
+// Whether Signal still waits to be taken by thread Thread of Child.
+bool SignalPending(pid_t Child, pid_t Thread, int Signal) {
+    const std::string task = "/proc/" + std::to_string(Child) + "/task/" + std::to_string(Thread);
+    std::ifstream status(task + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) &&
+            (std::stoull(line.substr(7), nullptr, 16) & (1ull << (Signal - 1))) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stop while split - waits for input that does not come (an idle pipe or terminal) interrupts
+// the wait, which is no read error: the wait goes on, and the stop is taken at the next event,
+// as anywhere else, and ends the run in order.
+TEST(QuarzelCliTerminal, StopWhileSplitWaitsForItsInputIsTakenInOrder) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const TTempDir dir;
+        std::filesystem::create_directory(dir / "out");
+        int input[2];
+        int err[2];
+        ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(input[0], STDIN_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            ExecCli(
+                {"split", "-", dir / "out", "--name", "piped.bin", "--size", "4K", "--lang", "en"},
+                {});
+        }
+        ::close(input[0]);
+        ::close(err[1]);
+        const pid_t reader = WaitUntilBlockedIn(child, SYS_read, STDIN_FILENO);
+        if (reader >= 0) {
+            // To the thread that waits, so that the signal interrupts its read.
+            EXPECT_EQ(::syscall(SYS_tgkill, child, reader, signal), 0);
+            const auto deadline = std::chrono::steady_clock::now() + Patience;
+            while (SignalPending(child, reader, signal) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(5ms);
+            }
+            EXPECT_FALSE(SignalPending(child, reader, signal)) << "the signal was not taken";
+            const TBytes data = Pattern(10);
+            EXPECT_EQ(::write(input[1], data.data(), data.size()),
+                      static_cast<ssize_t>(data.size()));
+        } else {
+            ADD_FAILURE() << "the split never waited for its input";
+            ::kill(child, SIGKILL);
+        }
+        ::close(input[1]);
+        const std::string seen = ReadToEnd(err[0]);
+        ::close(err[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(ExitStatus(status), 128 + signal) << seen;
+        EXPECT_TRUE(seen.ends_with(EnglishBreak)) << seen;
     }
 }
 
