@@ -1165,7 +1165,7 @@ const TInvocation RecoveryInvocations[] = {
      {"verify", "@/parts/src.bin", English},
      4,
      "@/parts/src.bin.000: SHA-256 does not match.\n@/parts/src.bin.rec00: SHA-256 does not "
-     "match.\nThe part set is not whole: 2 damaged, 0 missing. With its 1 recovery parts "
+     "match.\nThe part set is not whole: 2 damaged, 0 missing. With its recovery part "
      "quarzel-cli repair can rebuild it.\n",
      "",
      {},
