@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include <csignal>
+#include "platform/StopRequest.h"
 
 namespace quarzel::cli {
 
@@ -10,13 +10,9 @@ namespace {
 
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The signal that asked first, which the program ends by.
-volatile std::sig_atomic_t StopSignal = 0;
-
+// The cause of the stop is the signal that asked first, which the program ends by.
 void OnStopSignal(int Signal) {
-    if (StopSignal == 0) {
-        StopSignal = Signal;
-    }
+    RequestStop(Signal);
 }
 
 bool Ignored(int Signal) {
@@ -41,11 +37,11 @@ void InstallStopHandler() {
 }
 
 bool StopRequested() {
-    return StopSignal != 0;
+    return StopCause() != 0;
 }
 
 void EndIfStopped() {
-    const int signal = StopSignal;
+    const int signal = StopCause();
     if (signal == 0) {
         return;
     }

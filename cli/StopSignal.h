@@ -8,7 +8,8 @@ namespace quarzel::cli {
 // Ctrl-C ends the program at once; a repeated SIGTERM or SIGHUP (a shell and the kernel both
 // send one when a terminal closes) only repeats the request. A signal that was ignored when
 // the program started (nohup, a background job) stays ignored. System calls are not restarted
-// after any of them, so that a question waiting on the terminal is refused.
+// after any of them, so that a question waiting on the terminal is refused and a split waiting
+// for its input stops.
 void InstallStopHandler();
 bool StopRequested();
 // After a stop by one of these signals, ends the program by that signal with its default

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Handles.h"
+#include "StopRequest.h"
 #include "StreamErrors.h"
 #include "TSyncCalls.h"
 
@@ -18,6 +19,7 @@ THandleStream::THandleStream(int Handle, std::string FileName, TFileMode Mode)
     if (Handle >= 0 && ::fstat(Handle, &info) == 0) {
         FIdentity = {static_cast<std::uint64_t>(info.st_dev),
                      static_cast<std::uint64_t>(info.st_ino)};
+        FMayWait = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode);
     }
 }
 
@@ -64,6 +66,10 @@ std::size_t THandleStream::ReadHandle(unsigned char* Bytes, std::size_t Count) {
     std::size_t done = 0;
     // Once a pipe or terminal has ended, another read would wait for more.
     while (done < Count && !FEnded) {
+        // The signal that asked for the stop interrupted the read, or came before it began.
+        if (FMayWait && StopCause() != 0) {
+            throw EStopRequested();
+        }
         const ssize_t got = ::read(FHandle, Bytes + done, Count - done);
         if (got < 0) {
             if (errno == EINTR) {

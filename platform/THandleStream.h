@@ -35,12 +35,14 @@ class THandleStream {
     THandleStream& operator=(const THandleStream&) = delete;
 
     // Reads until Count bytes have come or the data end; returns how many came.
-    // Raises EReadError on a system error.
+    // Raises EReadError on a system error; from a pipe, socket or terminal, EStopRequested
+    // where a stop was asked for (StopRequest.h).
     std::size_t Read(void* Buffer, std::size_t Count);
     // The same from Offset, leaving the position where it is; for a file.
     std::size_t ReadAt(std::int64_t Offset, void* Buffer, std::size_t Count);
     // Whether the data have ended, found by reading one byte ahead, which the next Read
-    // delivers first; for data whose length nobody knows before they end (a pipe).
+    // delivers first; for data whose length nobody knows before they end (a pipe). Raises as
+    // Read.
     bool AtEnd();
     // Writes all Count bytes or raises EWriteError (a write that moves nothing counts as a
     // full medium).
@@ -78,6 +80,8 @@ class THandleStream {
 
     std::int64_t FPosition = 0;
     bool FEnded = false;
+    // Data that come when someone sends them, which a read may wait for without end.
+    bool FMayWait = false;
     bool FHasAhead = false;
     unsigned char FAhead = 0;
 };

@@ -38,6 +38,9 @@ class TRunContext {
     bool Stopped() const { return FOutcome.Step != TStep::Done; }
     // A new step: nothing has stopped it yet.
     void Go() { FOutcome = {}; }
+    // A stop that the user asked for while the run waited for its input: the run stops as by
+    // an event's answer.
+    void Stop() { StopIf(true, {}); }
 
     // Where the settings keep the program responsive, lets its messages run; Pulser gives
     // that as a function for the waits of a run, empty where they need none.

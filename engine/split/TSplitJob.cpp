@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/StopRequest.h"
 #include "platform/TFileStream.h"
 #include "platform/TWriteBehind.h"
 
@@ -190,12 +191,7 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
         FCopy.HashIfOn(&countByte, 1);
     }
     const bool copied = !(last && FRun.Raise(events.OnBeforeFileProgress, No, 0)) &&
-                        FCopy.Copy(In, &part, DataLength, &FRun.CheckSumRef(), [&](int percent) {
-                            WriteBehind.Written(part.Position());
-                            return FRun.Raise(events.OnBlockProgress, No, percent);
-                        });
-    // A stream's last part is the one after which the data end.
-    last = last || (copied && stream && In.AtEnd());
+                        CopyPart(In, part, No, DataLength, last, WriteBehind);
     if (copied && last) {
         const std::uint8_t checkSum = FRun.CheckSum();
         part.Write(&checkSum, 1);
@@ -228,6 +224,23 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     const int filePercent = parts > 0 ? (No * 100 + 100) / parts : 0;
     return !FRun.Raise(events.OnBlockProgress, No, 100) &&
            !FRun.Raise(events.OnFileProgress, No, filePercent);
+}
+
+bool TSplitJob::CopyPart(THandleStream& In, TFileStream& Part, int No, std::int64_t DataLength,
+                         bool& Last, TWriteBehind& WriteBehind) {
+    try {
+        const bool copied =
+            FCopy.Copy(In, &Part, DataLength, &FRun.CheckSumRef(), [&](int percent) {
+                WriteBehind.Written(Part.Position());
+                return FRun.Raise(FRun.Events().OnBlockProgress, No, percent);
+            });
+        // A stream's last part is the one after which the data end.
+        Last = Last || (copied && FRun.Settings().SourceStream != nullptr && In.AtEnd());
+        return copied;
+    } catch (const EStopRequested&) {
+        FRun.Stop();
+        return false;
+    }
 }
 
 void TSplitJob::RemoveStaleFiles(int No) const {

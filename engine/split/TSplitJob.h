@@ -39,6 +39,10 @@ class TSplitJob {
     void CheckStreamInput() const;
     bool SplitPart(THandleStream& In, int No, std::int64_t DataLength, int& BlockPercent,
                    TWriteBehind& WriteBehind);
+    // Copies DataLength bytes of In into Part, part No; false when stopped, by an event's
+    // answer or while In waited for data. Last becomes true where a stream ends after them.
+    bool CopyPart(THandleStream& In, TFileStream& Part, int No, std::int64_t DataLength, bool& Last,
+                  TWriteBehind& WriteBehind);
     // Before part No is written: the files that an earlier set of this name left and that
     // would pass for files of the new set.
     void RemoveStaleFiles(int No) const;

@@ -57,7 +57,8 @@ std::vector<char*> Pointers(std::vector<std::string>& Texts) {
     return pointers;
 }
 
-// Waits for Child, killing it when it runs past the time limit; the wait status.
+}  // namespace
+
 int WaitWithTimeLimit(pid_t Child) {
     const int handle = static_cast<int>(::syscall(SYS_pidfd_open, Child, 0));
     EXPECT_GE(handle, 0) << "cannot watch the program: " << std::strerror(errno);
@@ -75,8 +76,6 @@ int WaitWithTimeLimit(pid_t Child) {
     ::close(handle);
     return status;
 }
-
-}  // namespace
 
 std::string CliPath() {
     return QUARZEL_CLI_PATH;

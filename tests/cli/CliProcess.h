@@ -49,6 +49,9 @@ std::string ReadToEnd(int Handle);
 // only the test can end; its thread id, or -1 when Patience ran out.
 pid_t WaitUntilBlockedIn(pid_t Child, long Call, int Handle);
 
+// Waits for Child, killing it when it runs past CliTimeLimitSeconds; the wait status.
+int WaitWithTimeLimit(pid_t Child);
+
 // The status that waitpid reported, as a shell shows it.
 int ExitStatus(int WaitStatus);
 

@@ -316,24 +316,10 @@ TEST_F(TBlockedRun, SignalIgnoredAtTheStartStaysIgnored) {
     }
 }
 
-// Whether Signal still waits to be taken by thread Thread of Child.
-bool SignalPending(pid_t Child, pid_t Thread, int Signal) {
-    const std::string task = "/proc/" + std::to_string(Child) + "/task/" + std::to_string(Thread);
-    std::ifstream status(task + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) &&
-            (std::stoull(line.substr(7), nullptr, 16) & (1ull << (Signal - 1))) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A stop while split - waits for input that does not come (an idle pipe or terminal) interrupts
-// the wait, which is no read error: the wait goes on, and the stop is taken at the next event,
-// as anywhere else, and ends the run in order.
-TEST(QuarzelCliTerminal, StopWhileSplitWaitsForItsInputIsTakenInOrder) {
+// A stop while split - waits for input that does not come (an idle pipe or terminal) ends the
+// wait: the run stops in order at once, and its part 000 keeps the count 0, so that no set
+// passes for complete.
+TEST(QuarzelCliTerminal, StopWhileSplitWaitsForItsInputEndsTheWait) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const TTempDir dir;
@@ -353,30 +339,20 @@ TEST(QuarzelCliTerminal, StopWhileSplitWaitsForItsInputIsTakenInOrder) {
         }
         ::close(input[0]);
         ::close(err[1]);
-        const pid_t reader = WaitUntilBlockedIn(child, SYS_read, STDIN_FILENO);
-        if (reader >= 0) {
-            // To the thread that waits, so that the signal interrupts its read.
-            EXPECT_EQ(::syscall(SYS_tgkill, child, reader, signal), 0);
-            const auto deadline = std::chrono::steady_clock::now() + Patience;
-            while (SignalPending(child, reader, signal) &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(5ms);
-            }
-            EXPECT_FALSE(SignalPending(child, reader, signal)) << "the signal was not taken";
-            const TBytes data = Pattern(10);
-            EXPECT_EQ(::write(input[1], data.data(), data.size()),
-                      static_cast<ssize_t>(data.size()));
-        } else {
-            ADD_FAILURE() << "the split never waited for its input";
-            ::kill(child, SIGKILL);
-        }
+        const bool waiting = WaitUntilBlockedIn(child, SYS_read, STDIN_FILENO) >= 0;
+        EXPECT_TRUE(waiting) << "the split never waited for its input";
+        // As Ctrl-C, kill or a closed terminal send it: to the process.
+        EXPECT_EQ(::kill(child, waiting ? signal : SIGKILL), 0);
+        // The input stays open and empty until the program has ended: only the stop can end it.
+        const int status = ExitStatus(WaitWithTimeLimit(child));
         ::close(input[1]);
         const std::string seen = ReadToEnd(err[0]);
         ::close(err[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_EQ(ExitStatus(status), 128 + signal) << seen;
+        // A split that goes on waiting is killed at the time limit: no further case then.
+        ASSERT_EQ(status, 128 + signal) << seen;
         EXPECT_TRUE(seen.ends_with(EnglishBreak)) << seen;
+        EXPECT_EQ(ReadFile(dir / "out/piped.bin.000"), TBytes{0});
+        EXPECT_FALSE(Exists(dir / "out/piped.bin.sha256"));
     }
 }
 
