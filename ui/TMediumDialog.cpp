@@ -51,6 +51,9 @@ TMediumDialog::TMediumDialog(TMediumPrompt& Prompt, TSplitLanguage Language, QWi
     EjectBtn->setAutoDefault(false);
     connect(EjectBtn, &QPushButton::clicked, this, &TMediumDialog::EjectBtnClick);
     EjectedL = PlainLabel(this);
+    // A refusal names its holders and what to do in a long sentence: it wraps within the
+    // question instead of widening it past the screen.
+    EjectedL->setWordWrap(true);
     OkBtn = new QPushButton("OK", this);
     CancelBtn = new QPushButton(QString::fromUtf8(Tr(Language, "Abbrechen", "Cancel")), this);
     OkBtn->setDefault(true);

@@ -1,11 +1,13 @@
 #include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "UiSupport.h"
+#include "engine/text/MediumTexts.h"
 #include "support/TTmpfs.h"
 #include "ui/TMediumDialog.h"
 #include "ui/TQtApplication.h"
@@ -46,6 +48,8 @@ class TMediumDialogTest : public QObject {
     void ejectShowsWhatHappened();
     void ejectAgainWhereItCanHelp_data();
     void ejectAgainWhereItCanHelp();
+    void theEjectsNewsDoesNotWidenTheQuestion_data();
+    void theEjectsNewsDoesNotWidenTheQuestion();
     void theListIsAsHighAsItsMedia();
     void screenReadersReadEveryPart();
 };
@@ -241,6 +245,35 @@ void TMediumDialogTest::ejectAgainWhereItCanHelp() {
     QVERIFY(!dialog.EjectBtn->isEnabled());
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TMediumDialogTest::theEjectsNewsDoesNotWidenTheQuestion_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("German") << int(lanDE);
+    QTest::newRow("English") << int(lanEN);
+}
+
+// A busy medium's news is a long sentence after the holders: it wraps within the question
+// rather than pushing it past the screen's edge, on a large scale most of all.
+void TMediumDialogTest::theEjectsNewsDoesNotWidenTheQuestion() {
+    QFETCH(int, language);
+    const auto lan = static_cast<TSplitLanguage>(language);
+    TMedium stick;
+    stick.MountPoint = "/media/root/STICK1";
+    stick.Label = "STICK1";
+    TEjectOutcome busy;
+    busy.Result = TEjectResult::Busy;
+    busy.Holders = {{.Pid = 1234, .Name = "bash"}, {.Pid = 5678, .Name = "vlc"}};
+    TMediumPrompt prompt = MakePrompt();
+    prompt.Arrivals = [] { return std::string(Found); };
+    prompt.Eject = [&] { return TEjectReport{EjectOutcomeText(lan, stick, busy), true}; };
+    TMediumDialog dialog(prompt, lan);
+    dialog.show();
+    const int width = dialog.width();
+    QTest::keyClick(dialog.EjectBtn, Qt::Key_Space);
+    dialog.layout()->activate();
+    QCOMPARE(dialog.width(), width);
+    QVERIFY(dialog.EjectedL->height() >= dialog.EjectedL->heightForWidth(width));
 }
 
 void TMediumDialogTest::theListIsAsHighAsItsMedia() {
