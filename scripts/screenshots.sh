@@ -2,8 +2,9 @@
 # Photographs the window under Xvfb at 96 dpi, for the README and for a look at every theme
 # and font: German and English, light and dark (a dark colour scheme through qt6ct), with
 # Liberation Sans and on a system that has only DejaVu, and scaled by two as on a HiDPI
-# screen; and the question for a medium with a medium found, with Liberation Sans and on a
-# system with only DejaVu, scaled by two. Writes docs/screenshot-*.png.
+# screen; and the question for a medium with a medium found, also after an eject refused
+# because programs hold the medium, with Liberation Sans and on a system with only DejaVu,
+# scaled by two. Writes docs/screenshot-*.png.
 #   scripts/screenshots.sh [PROGRAM [DIALOG]]
 # (default build/ui/quarzel and build/ui/quarzel-medium-dialog-shot, which
 # `cmake --build build --target quarzel-medium-dialog-shot` builds); SHOTS=window or
@@ -48,7 +49,8 @@ shot() {
     photograph "$1" '^Quarzel$' "$2" "$3" "$4" "$5" "$program" c ${file:+"$file"}
 }
 
-# medium NAME LOCALE THEME FONT SCALE KIND: the question for a medium (KIND eject or choices).
+# medium NAME LOCALE THEME FONT SCALE KIND: the question for a medium (KIND eject, choices or
+# busy).
 medium() {
     photograph "$1" '^Info$' "$2" "$3" "$4" "$5" "$dialog" "$6"
 }
@@ -110,4 +112,12 @@ if [ "$shots" != window ]; then
     medium en-medium-choice-dejavu-scale2 en_US.UTF-8 light dejavu 2 choices
     medium de-medium-choice-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2 choices
     medium en-medium-choice-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2 choices
+    medium de-medium-busy de_DE.UTF-8 light liberation 1 busy
+    medium en-medium-busy en_US.UTF-8 light liberation 1 busy
+    medium de-medium-busy-dark de_DE.UTF-8 dark liberation 1 busy
+    medium en-medium-busy-dark en_US.UTF-8 dark liberation 1 busy
+    medium de-medium-busy-dejavu-scale2 de_DE.UTF-8 light dejavu 2 busy
+    medium en-medium-busy-dejavu-scale2 en_US.UTF-8 light dejavu 2 busy
+    medium de-medium-busy-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2 busy
+    medium en-medium-busy-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2 busy
 fi

@@ -1,8 +1,12 @@
-// Shows the question for a medium with a medium found, for the screenshots of the README.
-//   quarzel-medium-dialog-shot eject|choices      (language from the locale)
+// Shows the question for a medium, for the screenshots of the README: with one medium found,
+// with two to choose from, or with one found after the medium written last refused its eject
+// because programs hold it.
+//   quarzel-medium-dialog-shot eject|choices|busy      (language from the locale)
 #include <cstring>
 #include <string>
 
+#include "engine/text/MediumTexts.h"
+#include "platform/MediumEject.h"
 #include "platform/SplitLanguage.h"
 #include "ui/TMediumDialog.h"
 #include "ui/TQtApplication.h"
@@ -12,7 +16,8 @@ int main(int argc, char** argv) {
     TQtApplication application(argc, argv);
     const TSplitLanguage language = LanguageFromEnvironment();
     application.SetLanguage(language);
-    const bool choose = argc > 1 && std::strcmp(argv[1], "choices") == 0;
+    const char* kind = argc > 1 ? argv[1] : "eject";
+    const bool choose = std::strcmp(kind, "choices") == 0;
     TMediumPrompt prompt;
     prompt.Caption = "Info";
     prompt.Text = Tr(language, "2. Datenträger von 3 einlegen:\n", "Insert disk 2 of 3\n") +
@@ -35,8 +40,19 @@ int main(int argc, char** argv) {
                                   "Found: STICK2 at /media/root/STICK2, 58 MB free"));
         };
     }
-    prompt.Eject = [] { return TEjectReport(); };
+    prompt.Eject = [language] {
+        TMedium written;
+        written.MountPoint = "/media/root/STICK1";
+        written.Label = "STICK1";
+        TEjectOutcome busy;
+        busy.Result = TEjectResult::Busy;
+        busy.Holders = {{.Pid = 1234, .Name = "bash"}, {.Pid = 5678, .Name = "vlc"}};
+        return TEjectReport{EjectOutcomeText(language, written, busy), busy.MayRetry()};
+    };
     TMediumDialog dialog(prompt, language);
+    if (std::strcmp(kind, "busy") == 0) {
+        dialog.EjectBtnClick();
+    }
     dialog.Ask();
     return 0;
 }
