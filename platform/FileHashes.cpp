@@ -1,8 +1,7 @@
 #include "FileHashes.h"
 
 #include "ShareOut.h"
-#include "TFileStream.h"
-#include "TSha256.h"
+#include "TMediumFile.h"
 
 namespace quarzel {
 
@@ -11,14 +10,10 @@ namespace {
 constexpr std::size_t ChunkSize = std::size_t{1} << 20;
 
 std::string HashFile(const std::string& Path, unsigned char* Buffer) {
-    TFileStream file(Path, fmOpenRead);
-    TSha256 hash;
-    for (std::size_t got = file.Read(Buffer, ChunkSize); got > 0;
-         got = file.Read(Buffer, ChunkSize)) {
-        hash.Update(Buffer, got);
-    }
+    TMediumFile file(Path);
+    std::string hash = file.Hash(Buffer, ChunkSize);
     file.Close();
-    return hash.Final();
+    return hash;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "Paths.h"
 #include "StreamErrors.h"
-#include "TFileStream.h"
+#include "TMediumFile.h"
 #include "TMountTable.h"
 #include "TReplacementFile.h"
 #include "TSyncCalls.h"
@@ -75,7 +75,7 @@ void SyncDirectory(const std::string& Dir) {
 }
 
 std::string ReadFileText(const std::string& Path) {
-    TFileStream file(Path, fmOpenRead);
+    TMediumFile file(Path);
     std::string text(static_cast<std::size_t>(file.Size()), '\0');
     text.resize(file.Read(text.data(), text.size()));
     file.Close();

@@ -40,7 +40,8 @@ bool DirectoryExists(const std::string& Path);
 // Makes the entries of Dir ("" is the current directory) last through a power cut, a rename
 // among them; raises EWriteError naming it.
 void SyncDirectory(const std::string& Dir);
-// The whole content of a file; raises EFOpenError or EReadError.
+// The whole content of a file as its medium holds it (TMediumFile); raises EFOpenError or
+// EReadError.
 std::string ReadFileText(const std::string& Path);
 // Writes Text to a file beside Path, through to the disk, and renames it over Path, so that
 // Path never holds half of it; keeps the mode of a file it replaces. Raises EWriteError naming

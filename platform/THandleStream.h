@@ -56,7 +56,7 @@ class THandleStream {
     void Flush();
     // Ends the use of the handle, closing it where the stream owns it; reports a failed
     // close as EReadError or EWriteError by the mode.
-    void Close();
+    virtual void Close();
 
     std::int64_t Size() const;
     std::int64_t Position() const { return FPosition; }

@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TFileStream.h"
+#include "platform/TMediumFile.h"
 #include "platform/TWriteBehind.h"
 
 namespace quarzel {
@@ -98,9 +99,10 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
         return false;
     }
     LookForManifest(name);
-    std::unique_ptr<TFileStream> opened;
+    std::unique_ptr<TMediumFile> opened;
     try {
-        opened = std::make_unique<TFileStream>(name, fmOpenRead);
+        // The bytes the medium holds are hashed, not those that the cache remembers.
+        opened = std::make_unique<TMediumFile>(name);
     } catch (const ENotRegularFile& error) {
         // A pipe or a device in a part's place is lost as repair finds it.
         if (!RecoveryStandsIn()) {
@@ -109,7 +111,7 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
         return RebuildLostPart(No, name, StreamErrorReason(settings.Language, error).c_str(),
                                Restored, WriteBehind);
     }
-    TFileStream& part = *opened;
+    TMediumFile& part = *opened;
     if (const char* shortfall = Shortfall(No, part.Size())) {
         part.Close();
         return RebuildLostPart(No, name, shortfall, Restored, WriteBehind);

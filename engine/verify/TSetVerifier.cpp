@@ -1,6 +1,5 @@
 #include "engine/verify/TSetVerifier.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "engine/format/TManifest.h"
@@ -13,18 +12,13 @@
 #include "platform/Paths.h"
 #include "platform/ShareOut.h"
 #include "platform/StreamErrors.h"
-#include "platform/TFileStream.h"
-#include "platform/TSha256.h"
+#include "platform/TMediumFile.h"
 
 namespace quarzel {
 
 namespace {
 
 constexpr std::size_t ChunkSize = std::size_t{1} << 20;
-
-std::size_t ChunkFor(std::int64_t Left) {
-    return static_cast<std::size_t>(std::min<std::int64_t>(Left, ChunkSize));
-}
 
 }  // namespace
 
@@ -70,20 +64,15 @@ TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Has
     if (!FindEntry(Path)) {
         return {Path, TPartState::Missing, {}};
     }
-    TSha256 hash;
+    std::string digest;
     try {
-        TFileStream part(Path, fmOpenRead);
-        // As long as the part was when opened: a device in a part's place does not end.
-        std::int64_t left = part.Size();
-        std::size_t got = part.Read(Buffer, ChunkFor(left));
-        const int first = got > 0 ? Buffer[0] : 0;
-        while (got > 0) {
-            hash.Update(Buffer, got);
-            left -= static_cast<std::int64_t>(got);
-            got = left > 0 ? part.Read(Buffer, ChunkFor(left)) : 0;
-        }
+        TMediumFile part(Path);
+        std::optional<int> first;
+        digest = part.Hash(Buffer, ChunkSize, [&first](const unsigned char* Data, std::size_t) {
+            first = first.value_or(Data[0]);
+        });
         part.Close();
-        FirstByte = first;
+        FirstByte = first.value_or(FirstByte);
     } catch (const EStreamError& error) {
         // Another run's part is not damaged: it is busy, as the restore says.
         if (error.ErrorCode() == EWOULDBLOCK) {
@@ -91,7 +80,7 @@ TPartFinding TSetVerifier::Check(const std::string& Path, const std::string& Has
         }
         return {Path, TPartState::Unreadable, StreamErrorReason(FLanguage, error)};
     }
-    return {Path, hash.Final() == Hash ? TPartState::Whole : TPartState::Damaged, {}};
+    return {Path, digest == Hash ? TPartState::Whole : TPartState::Damaged, {}};
 }
 
 }  // namespace quarzel
