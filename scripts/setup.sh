@@ -13,11 +13,11 @@ cd "$top"
 # dpkg-dev and file make the Debian packages, lintian checks them; desktop-file-utils,
 # appstream and shared-mime-info check the desktop files in the tests. libsystemd-dev gives
 # the system bus for ejecting media; udisks2, udev, dbus, exfat-fuse and exfatprogs make the
-# tests' sticks.
+# tests' sticks, libfuse3-dev and fuse3 their counterfeit stick.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libssl-dev libisal-dev qt6-base-dev
           qt6-qpa-plugins libgl-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core xvfb xauth dpkg-dev
           file lintian desktop-file-utils appstream shared-mime-info
-          libsystemd-dev udisks2 udev dbus exfat-fuse exfatprogs)
+          libsystemd-dev udisks2 udev dbus exfat-fuse exfatprogs libfuse3-dev fuse3)
 
 # The project's own checks: sanitizers, and warnings as errors.
 checked=(-DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON -DQUARZEL_WERROR=ON)

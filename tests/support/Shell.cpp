@@ -6,6 +6,14 @@
 
 namespace quarzel::test {
 
+std::string Quote(const std::string& Text) {
+    std::string quoted = "'";
+    for (const char c : Text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 TShellRun RunShell(const std::string& Command) {
     TShellRun run;
     std::FILE* pipe = ::popen((Command + " 2>&1").c_str(), "r");

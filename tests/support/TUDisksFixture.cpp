@@ -33,14 +33,6 @@ constexpr const char* UDisksDaemon = "/usr/libexec/udisks2/udisksd";
 // Only a limit for a daemon that never comes up; the conditions end the waits.
 constexpr auto StartLimit = 30s;
 
-std::string Quote(const std::string& Text) {
-    std::string quoted = "'";
-    for (const char c : Text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 // Checks Condition until it holds or Limit has passed.
 bool PollUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Limit) {
     const auto deadline = std::chrono::steady_clock::now() + Limit;
