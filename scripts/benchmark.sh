@@ -23,6 +23,9 @@
 #   another), without a manifest, both sides ending with the data on the disk:
 #     split at 100 MiB and 5 MiB parts against  split -b SIZE, then sync of the parts
 #     restore with its verification    against  cat of the parts, sync, then cmp
+#     verify with its manifest         against  cat of the parts after a cache drop (as root;
+#                                      verify starts with the parts in the cache, as after a
+#                                      split, and must read past it)
 #   onto a slow device (as root: ext4 on a loop device under a write limit of 64 MiB/s, from
 #   a 256 MiB source):
 #     split at 5 MiB parts             against  split -b 5M, then sync
@@ -33,8 +36,8 @@
 #   scripts/benchmark.sh [ROW...]
 # ROW: split restore verify split-manifest restore-manifest split-openssl restore-openssl
 # verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
-# disk-split-5M disk-split-100M disk-restore slow-split-5M window-gap memory; all of them where
-# none is named.
+# disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M window-gap memory; all of
+# them where none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +50,7 @@ recovery_memory_target_kib=$((32 * 1024))
 slow_rate=$((64 << 20))
 all_rows=(split restore verify split-manifest restore-manifest split-openssl restore-openssl
           verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
-          disk-split-5M disk-split-100M disk-restore slow-split-5M window-gap memory)
+          disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M window-gap memory)
 rows=("${@:-${all_rows[@]}}")
 for row in "${rows[@]}"; do
     if [[ " ${all_rows[*]} " != *" $row "* ]]; then
@@ -233,6 +236,22 @@ time_pair disk-restore 1.00 3 \
     "cat $disk/split/source.bin.* > $disk/joined/source.bin && sync $disk/joined/source.bin $disk/joined && cmp $disk/joined/source.bin $work/source.bin" \
     "rm -f $disk/restored/* && sync -f $disk" "rm -f $disk/joined/* && sync -f $disk"
 
+# Both sides read the parts from the disk: verify drops the cached pages of each part itself.
+disk_verify_reason=
+if wanted disk-verify && [ "$(id -u)" -ne 0 ]; then
+    disk_verify_reason="needs root to drop the page cache"
+elif wanted disk-verify; then
+    mkdir "$disk/verify"
+    "$cli" split "$work/source.bin" "$disk/verify" --size 100M -q
+    parts="$disk/verify/source.bin.[0-9][0-9][0-9]"
+    drop="sync && echo 3 > /proc/sys/vm/drop_caches"
+    time_pair disk-verify 1.10 3 \
+        "$cli verify $disk/verify/source.bin" \
+        "cat $parts > /dev/null" \
+        "$drop && cat $parts > /dev/null" "$drop"
+    rm -rf "$disk/verify"
+fi
+
 # A slow stick: a file system on a loop device whose writes the block-I/O controller limits.
 # The limit needs the cgroup v1 controller, where it binds every writer of the device, the
 # kernel's write-back included; under cgroup v2 it would bind only the processes of a child
@@ -342,6 +361,7 @@ names = {
     "disk-split-100M": f"{disk_type}: split at 100 MiB parts vs split -b + sync",
     "disk-split-5M": f"{disk_type}: split at 5 MiB parts vs split -b + sync",
     "disk-restore": f"{disk_type}: restore with verification vs cat + sync + cmp",
+    "disk-verify": f"{disk_type}: verify vs cat of the parts after a cache drop",
     "slow-split-5M": "slow device: split at 5 MiB parts vs split -b + sync",
 }
 missed = False
@@ -373,6 +393,9 @@ PY
 fi
 if [ -n "$slow_reason" ]; then
     echo "  slow device rows skipped: $slow_reason"
+fi
+if [ -n "$disk_verify_reason" ]; then
+    echo "  disk verify row skipped: $disk_verify_reason"
 fi
 if [ -n "$window_gap" ]; then
     longest=$(awk '/longest without messages/ {print $4}' <<<"$window_gap")
