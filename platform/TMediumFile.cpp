@@ -27,7 +27,7 @@ int SyncedData(int Handle) {
 TMediumFile::TMediumFile(std::string FileName, TFileMode Mode)
     : TFileStream(std::move(FileName), Mode) {
     // The cache keeps dirty pages: they go to the medium first, so that none is left to be
-    // read from the cache. A file system without syncs (EINVAL) keeps nothing to write.
+    // read from the cache. A file system without syncs (EINVAL), as a CD's, has none.
     if (const int error = SyncedData(FHandle); error != 0 && error != EINVAL) {
         RaiseError(error);
     }
