@@ -32,15 +32,9 @@ std::string Absolute(const std::string& Path) {
     return Path.empty() || Path[0] == '/' ? Path : std::filesystem::absolute(Path).string();
 }
 
-// ORIGINAL as the full path of the original; NAME.000 stands for NAME, unless it is itself
-// the original of a set.
+// ORIGINAL as the full path of the original; any part of a set stands for the set.
 std::string Original(const std::string& Path) {
-    constexpr std::string_view First = ".000";
-    const std::string path = Absolute(Path);
-    if (path.ends_with(First) && !FindEntry(path + std::string(First))) {
-        return path.substr(0, path.size() - First.size());
-    }
-    return path;
+    return TPartSetFormat::SetNamedBy(Absolute(Path));
 }
 
 // Missing holds the part names one a line, as FilesComplete lists them; a missing part 000

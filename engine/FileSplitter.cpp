@@ -54,7 +54,7 @@ std::function<std::string()> TFileSplitter::MediumArrivals() const {
     return FRun.MediumArrivals();
 }
 
-std::function<TEjectReport()> TFileSplitter::MediumEjector() {
+std::function<TEjectReport(int)> TFileSplitter::MediumEjector() {
     return FRun.MediumEjector();
 }
 

@@ -55,7 +55,7 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     // arrived since this call, and, where a medium was written in this run and is still
     // there, the action that ejects it (empty otherwise).
     std::function<std::string()> MediumArrivals() const;
-    std::function<TEjectReport()> MediumEjector();
+    std::function<TEjectReport(int)> MediumEjector();
     // Some recovery part lies beside the set that SourceFile names: a restore then rebuilds
     // from them a part that is missing and that the user would not or could not bring, or
     // that does not match its line of the manifest.

@@ -24,9 +24,10 @@ struct TMediumPrompt {
     // Text on the media that arrived since the question was put, "" for none; the asker calls
     // it again whenever the mount table changes. Empty where nothing is watched.
     std::function<std::string()> Arrivals;
-    // Where set, the question offers to eject the medium written last; returns what happened,
-    // and offers it again where that can help.
-    std::function<TEjectReport()> Eject;
+    // Where set, the question offers to eject a medium: the one of Choices selected when it is
+    // called (its index is passed), else the medium written last. Returns what happened, and
+    // offers it again where that can help.
+    std::function<TEjectReport(int Choice)> Eject;
 };
 
 }  // namespace quarzel

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                                   "Found: STICK2 at /media/root/STICK2, 58 MB free"));
         };
     }
-    prompt.Eject = [language] {
+    prompt.Eject = [language](int) {
         TMedium written;
         written.MountPoint = "/media/root/STICK1";
         written.Label = "STICK1";

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "QuarzelVersion.h"
+#include "engine/format/TPartSetFormat.h"
 #include "engine/text/OutcomeTexts.h"
 #include "engine/text/StreamErrorText.h"
 #include "platform/Convert.h"
@@ -291,7 +292,7 @@ void TForm1::BindSplitterEvents() {
     Splitter.OnMissingFile = std::bind(&TForm1::SplitterMissingFile, this, _1, _2, _3);
     Splitter.OnNoDiskSpace = std::bind(&TForm1::SplitterNoDiskSpace, this, _1, _2, _3, _4);
     Splitter.OnSumCheckProgress = std::bind(&TForm1::SplitterSumCheckProgress, this, _1, _2);
-    Splitter.OnNextDisk = std::bind(&TForm1::SplitterNextDisk, this, _1, _2, _3);
+    Splitter.OnNextDisk = std::bind(&TForm1::SplitterNextDisk, this, _1, _2, _3, _4);
     Splitter.OnFileExists = std::bind(&TForm1::SplitterFileExists, this, _1, _2);
     Splitter.OnRecoveryProgress = std::bind(&TForm1::SplitterRecoveryProgress, this, _1, _2);
     Splitter.OnRecoveryPartDone = std::bind(&TForm1::SplitterRecoveryPartDone, this, _1, _2, _3);
@@ -339,13 +340,18 @@ void TForm1::ActionRGClick() {
     SplitSizeE->setEnabled(split);
     CompleteBtn->setEnabled(!split);
     SplitOptions.SetEnabled(split);
+    FileDlg.SetMustExist(split);
     if (split) {
         ActionBitBtn->setToolTip(Tr("Zerlegen", "Split"));
         FileDlg.SetFilter(Text("Alle Dateien (*.*)| *.*", "All Files (*.*)| *.*"));
     } else {
         ActionBitBtn->setToolTip(Tr("Zusammensetzen", "Restore"));
-        FileDlg.SetFilter(Text("Zerlegte Dateien (*.000)|*.000|Alle Dateien (*.*)| *.*",
-                               "Splitted Files (*.000)|*.000|All Files (*.*)| *.*"));
+        // Any part names the set: the media holding them come in any order.
+        FileDlg.SetFilter(
+            Text("Zerlegte Dateien (*.[0-9][0-9][0-9])|*.[0-9][0-9][0-9]|"
+                 "Alle Dateien (*.*)| *.*",
+                 "Splitted Files (*.[0-9][0-9][0-9])|*.[0-9][0-9][0-9]|"
+                 "All Files (*.*)| *.*"));
     }
 }
 
@@ -506,12 +512,9 @@ void TForm1::SplitterNoDiskSpace(int, const std::string& filename, std::int64_t 
     }
 }
 
-void TForm1::SplitterNextDisk(int no, const std::string& filename, bool& Abort) {
+void TForm1::SplitterNextDisk(int no, const std::string& filename, int total, bool& Abort) {
     const std::string part = std::to_string(no + 1);
-    // A split asks for the media of its recovery parts after those of the parts.
-    const std::int64_t media =
-        Splitter.SplitCount() + (ActionRG->ItemIndex() == 0 ? Splitter.RecoveryParts() : 0);
-    const std::string count = std::to_string(media);
+    const std::string count = std::to_string(total);
     std::string text;
     if (no == 0) {
         text = Text("1. Datenträger einlegen:\n", "Insert first disk:\n") + filename;
@@ -631,7 +634,7 @@ void TForm1::OpenFileArgument() {
     const std::filesystem::path file = std::filesystem::absolute(argument, error);
     const std::string name = error ? argument : file.string();
     // A part file opens the restore of its set.
-    if (name.ends_with(".000")) {
+    if (TPartSetFormat::PartNumber(name)) {
         ActionRG->SetItemIndex(1);
     }
     ChooseSource(name);
@@ -660,8 +663,8 @@ void TForm1::SourceBtnClick() {
 
 void TForm1::ChooseSource(std::string FileName) {
     // A restore wants the original's name, while the dialog offers its part files.
-    if (ActionRG->ItemIndex() != 0 && FileName.ends_with(".000")) {
-        FileName.resize(FileName.size() - 4);
+    if (ActionRG->ItemIndex() != 0) {
+        FileName = TPartSetFormat::SetNamedBy(FileName);
     }
     SourceE->setText(FileNameToText(FileName));
 }

@@ -69,7 +69,7 @@ class TForm1 : public QWidget {
     void SplitterNoDiskSpace(int no, const std::string& filename, std::int64_t reqSpace,
                              bool& Abort);
     void SplitterSumCheckProgress(int percent, bool& Abort);
-    void SplitterNextDisk(int no, const std::string& filename, bool& Abort);
+    void SplitterNextDisk(int no, const std::string& filename, int total, bool& Abort);
     void SplitterPartPlaced(int no, const std::string& filename, bool& Abort);
     void SplitterMediumNews(const std::string& Text);
     void SplitterFileExists(const std::string& filename, bool& Abort);
@@ -119,7 +119,7 @@ class TForm1 : public QWidget {
     void ShowSettingsError(const Exception& E);
     // The file named on the command line: a part file opens the restore of its set.
     void OpenFileArgument();
-    // Puts FileName into SourceE; in restore mode without the ".000" of a part file.
+    // Puts FileName into SourceE; in restore mode a part file gives the name of its set.
     void ChooseSource(std::string FileName);
     bool BrowseForFolder(std::string& Path, const std::string& Title);
     // The folder where a dialog for the path in Edit opens: that of the path, or the nearest

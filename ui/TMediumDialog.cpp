@@ -113,7 +113,7 @@ void TMediumDialog::EjectBtnClick() {
     setCursor(Qt::WaitCursor);
     TEjectReport report;
     try {
-        report = FPrompt.Eject();
+        report = FPrompt.Eject(std::max(0, ChoicesLB->currentRow()));
     } catch (...) {
         unsetCursor();
         throw;

@@ -42,7 +42,7 @@ QStringList TOpenDialog::NameFilters() const {
 bool TOpenDialog::Execute(QWidget* Parent) {
     QFileDialog dialog(Parent, QString::fromUtf8(FTitle));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(FMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = NameFilters();
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -19,6 +19,10 @@ class TOpenDialog {
     void SetTitle(std::string Value) { FTitle = std::move(Value); }
     // Where the dialog opens; the file chosen last stays chosen when it lies there.
     void SetInitialDir(std::string Value) { FInitialDir = std::move(Value); }
+    // Whether only a file that exists can be chosen; a restore's original, named by typing
+    // where only some of its parts are at hand, need not.
+    bool MustExist() const { return FMustExist; }
+    void SetMustExist(bool Value) { FMustExist = Value; }
 
     // True when the user chose a file, which FileName then holds.
     bool Execute(QWidget* Parent);
@@ -31,6 +35,7 @@ class TOpenDialog {
     std::string FFileName;
     std::string FTitle;
     std::string FInitialDir;
+    bool FMustExist = true;
 };
 
 }  // namespace quarzel

@@ -1,5 +1,6 @@
 #include "engine/format/TPartSetFormat.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TFileStream.h"
 
@@ -20,6 +21,29 @@ std::string TPartSetFormat::DataPartFileName(const std::string& BaseName, int No
 std::string TPartSetFormat::DataPartName(const std::string& Dir, const std::string& BaseName,
                                          int No) {
     return JoinPath(Dir, DataPartFileName(BaseName, No));
+}
+
+std::optional<int> TPartSetFormat::PartNumber(const std::string& Path) {
+    constexpr std::size_t Ending = 4;
+    const std::string name = ExtractFileName(Path);
+    if (name.size() <= Ending || name[name.size() - Ending] != '.') {
+        return std::nullopt;
+    }
+    int no = 0;
+    for (std::size_t i = name.size() - Ending + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return std::nullopt;
+        }
+        no = no * 10 + (name[i] - '0');
+    }
+    return no < MaxParts ? std::optional<int>(no) : std::nullopt;
+}
+
+std::string TPartSetFormat::SetNamedBy(const std::string& Path) {
+    if (!PartNumber(Path) || FindEntry(DataPartFileName(Path, 0))) {
+        return Path;
+    }
+    return Path.substr(0, Path.size() - 4);
 }
 
 std::string TPartSetFormat::RecoveryPartFileName(const std::string& BaseName, int Index) {

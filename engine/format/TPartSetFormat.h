@@ -27,6 +27,12 @@ class TPartSetFormat {
     // "BaseName.000" to "BaseName.254", with Dir in front or without.
     static std::string DataPartFileName(const std::string& BaseName, int No);
     static std::string DataPartName(const std::string& Dir, const std::string& BaseName, int No);
+    // The number of the part that Path names, NAME.000 to NAME.254; nothing for any other name.
+    static std::optional<int> PartNumber(const std::string& Path);
+    // The set that Path names: NAME for any of its parts, NAME.000 as well as NAME.002, as the
+    // media holding them come in any order; Path itself where it names no part, or where a
+    // set of its own lies beside it (a part file that was split itself).
+    static std::string SetNamedBy(const std::string& Path);
     // Recovery part Index: "BaseName.rec00" to "BaseName.rec98".
     static std::string RecoveryPartFileName(const std::string& BaseName, int Index);
     static std::string RecoveryPartName(const std::string& Dir, const std::string& BaseName,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/format/TPartSetFormat.h"
+#include "engine/recovery/TRecoveryHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -107,6 +109,25 @@ std::string TMediumFollower::Locate(const std::string& Path,
         }
     }
     return Path;
+}
+
+std::vector<std::string> TMediumFollower::SetFilesOn(const TMedium& Medium,
+                                                     const std::string& BaseName) const {
+    std::vector<std::string> names;
+    const auto look = [&](const std::string& Name) {
+        const bool held = FindEntry(JoinPath(FolderOn(Medium), Name)) ||
+                          FindEntry(JoinPath(Medium.MountPoint, Name));
+        if (held) {
+            names.push_back(Name);
+        }
+    };
+    for (int no = 0; no < TPartSetFormat::MaxParts; ++no) {
+        look(TPartSetFormat::DataPartFileName(BaseName, no));
+    }
+    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        look(TPartSetFormat::RecoveryPartFileName(BaseName, index));
+    }
+    return names;
 }
 
 bool TMediumFollower::CameInAnswer(const std::string& Path) const {

@@ -52,6 +52,11 @@ class TMediumFollower {
     // where it is nowhere.
     std::string Locate(const std::string& Path,
                        const std::vector<std::string>& SetAside = {}) const;
+    // The names of the files of the set BaseName, its parts and recovery parts, that Medium
+    // holds where Locate looks for them: in the destination's folder on it, or at its root.
+    std::vector<std::string> SetFilesOn(const TMedium& Medium, const std::string& BaseName) const;
+    // The destination below its medium's root, "" for the root itself.
+    const std::string& BelowRoot() const { return FBelowRoot; }
     // Before a question for a medium: the media in now are not the answer.
     void Asking() { FBeforeAnswer = FSource.Media(); }
     // Path lies on a user medium that came since the last question for a medium, or since the

@@ -9,6 +9,10 @@ namespace quarzel {
 // The events by which the engine reports and asks, each with an Abort answer that stops it.
 using TSplitProgressEvent = std::function<void(int no, int percent, bool& Abort)>;
 using TSplitFileEvent = std::function<void(int no, const std::string& filename, bool& Abort)>;
+// Asks for the medium of file no; total is the number of media the run needs, recovery parts
+// included.
+using TSplitDiskEvent =
+    std::function<void(int no, const std::string& filename, int total, bool& Abort)>;
 using TSplitNoDiskSpaceEvent =
     std::function<void(int no, const std::string& filename, std::int64_t reqSpace, bool& Abort)>;
 using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
@@ -22,7 +26,7 @@ struct TSplitEvents {
     TSplitProgressEvent OnBeforeFileProgress;
     TSplitFileEvent OnMissingFile;
     TSplitNoDiskSpaceEvent OnNoDiskSpace;
-    TSplitFileEvent OnNextDisk;
+    TSplitDiskEvent OnNextDisk;
     TSplitProgressEvent OnBlockProgress;
     TSplitPercentEvent OnSumCheckProgress;
     TSplitFileExistsEvent OnFileExists;

@@ -45,6 +45,7 @@ void TRunContext::BeginMedia(const std::string& Dir) {
     FFolder = Dir;
     FChosen.reset();
     FEjected.reset();
+    FAskedPart.clear();
     FMedia.Start(Dir);
 }
 
@@ -58,10 +59,11 @@ bool TRunContext::WaitForMedium(int No, int Total, const std::string& FileName) 
 
 bool TRunContext::AskInsert(int No, int Total, const std::string& FileName) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::NextDisk, FileName};
+    const std::string place = PlaceAskedFor(FileName);
     if (FEvents.OnNextDisk) {
-        return !StopIf(RaiseEvent(FEvents.OnNextDisk, No, FileName), outcome);
+        return !StopIf(RaiseEvent(FEvents.OnNextDisk, No, place, Total), outcome);
     }
-    TMediumPrompt prompt = PromptFor(InsertDiskText(No, Total, FileName, "Please insert disk "),
+    TMediumPrompt prompt = PromptFor(InsertDiskText(No, Total, place, "Please insert disk "),
                                      Tr(Language(), "Bestätigung", "Confirmation"));
     return !AskMedium(prompt, outcome);
 }
@@ -74,7 +76,7 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName, s
             if (!Notice.empty()) {
                 Notice += "\n\n";
             }
-            Notice += InsertDiskText(No, Total, FileName, "Please insert disk ");
+            Notice += InsertDiskText(No, Total, PlaceAskedFor(FileName), "Please insert disk ");
             TMediumPrompt prompt = PromptFor(Notice, MediumCaption(Language()));
             if (AskMedium(prompt, outcome)) {
                 return false;
@@ -95,6 +97,12 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName, s
                 for (const TMedium& medium : verdict.Choices) {
                     prompt.Choices.push_back(MediumText(Language(), medium));
                 }
+                // The medium selected in the list, not the one written last.
+                prompt.Eject = [this, choices = verdict.Choices](int Choice) {
+                    const TMedium& medium = choices.at(static_cast<std::size_t>(Choice));
+                    FEjected = medium;
+                    return Eject(medium);
+                };
                 if (AskMedium(prompt, outcome)) {
                     return false;
                 }
@@ -132,6 +140,14 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName, s
                 break;
         }
     }
+}
+
+std::string TRunContext::PlaceAskedFor(const std::string& FileName) const {
+    // The folder so far lies on the medium written last, not on the one to come.
+    if (!FMedia.Following()) {
+        return FileName;
+    }
+    return NextMediumPlaceText(Language(), ExtractFileName(FileName), FMedia.BelowRoot());
 }
 
 bool TRunContext::StillThere(const std::vector<TMedium>& Media, const std::string& Folder,
@@ -259,12 +275,12 @@ std::function<std::string()> TRunContext::MediumArrivals() const {
     };
 }
 
-std::function<TEjectReport()> TRunContext::MediumEjector() {
+std::function<TEjectReport(int)> TRunContext::MediumEjector() {
     const auto last = FMedia.LastPresent();
     if (!FSettings.DiskRequest || !last) {
         return {};
     }
-    return [this, medium = *last] {
+    return [this, medium = *last](int) {
         FEjected = medium;
         return Eject(medium);
     };
@@ -303,11 +319,17 @@ bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t
 
 bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
     const TRunOutcome outcome{TStep::Stopped, TQuestion::MissingPart, PartName};
+    // Asked again after OK: the user is told what the media in hold instead.
+    std::string notice =
+        FSettings.DiskRequest && FAskedPart == PartName ? MediaHoldNotice() : std::string();
+    FAskedPart = PartName;
     FMedia.Asking();
-    const TSplitFileEvent& event =
-        FSettings.DiskRequest ? FEvents.OnNextDisk : FEvents.OnMissingFile;
-    if (event) {
-        return StopIf(RaiseEvent(event, No, PartName), outcome);
+    const int total = static_cast<int>(FSplitCount);
+    if (!FSettings.DiskRequest && FEvents.OnMissingFile) {
+        return StopIf(RaiseEvent(FEvents.OnMissingFile, No, PartName), outcome);
+    }
+    if (FSettings.DiskRequest && FEvents.OnNextDisk && notice.empty()) {
+        return StopIf(RaiseEvent(FEvents.OnNextDisk, No, PartName, total), outcome);
     }
     if (Unanswerable(outcome)) {
         return true;
@@ -317,10 +339,20 @@ bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
             Tr(Language(), "Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName,
             Tr(Language(), "Fehler", "Error"), outcome);
     }
-    TMediumPrompt prompt = PromptFor(
-        InsertDiskText(No, static_cast<int>(FSplitCount), PartName, "Please insert disk no "),
-        Tr(Language(), "Bestätigung", ""));
+    const std::string question = InsertDiskText(No, total, PartName, "Please insert disk no ");
+    TMediumPrompt prompt = notice.empty()
+                               ? PromptFor(question, Tr(Language(), "Bestätigung", ""))
+                               : PromptFor(notice + "\n\n" + question, MediumCaption(Language()));
     return AskMedium(prompt, outcome);
+}
+
+std::string TRunContext::MediaHoldNotice() const {
+    const std::vector<TMedium> media = FSettings.Media.Media();
+    std::vector<std::vector<std::string>> held;
+    for (const TMedium& medium : media) {
+        held.push_back(FMedia.SetFilesOn(medium, FSettings.BaseName));
+    }
+    return MediaHoldText(Language(), media, held, FSettings.BaseName);
 }
 
 bool TRunContext::UseFoundPart(int No, const std::string& Path) const {

@@ -104,7 +104,7 @@ class TRunContext {
     std::function<std::string()> MediumArrivals() const;
     // Where a medium was written in this run and is still there, the action that ejects it
     // and tells how that went; empty otherwise.
-    std::function<TEjectReport()> MediumEjector();
+    std::function<TEjectReport(int)> MediumEjector();
     // True when the answer for a part that is not there is to stop.
     bool AskForMissingPart(int No, const std::string& PartName);
     // Raises where the destination folder is not there.
@@ -121,6 +121,11 @@ class TRunContext {
     std::string InsertDiskText(int No, int Total, const std::string& FileName,
                                const char* EnglishStart) const;
     bool AskInsert(int No, int Total, const std::string& FileName);
+    // What a question for the medium of FileName names: where a split follows the media, the
+    // file and its folder on the medium to come, not the folder on the medium written last.
+    std::string PlaceAskedFor(const std::string& FileName) const;
+    // What the media in hold of the set, for a part asked for again.
+    std::string MediaHoldNotice() const;
     // After the user said the medium is in: the folder on the medium present. With a
     // Notice, tells it and asks for the medium first.
     bool FollowMedium(int No, int Total, const std::string& FileName, std::string Notice = {});
@@ -148,6 +153,8 @@ class TRunContext {
     std::optional<TMedium> FChosen;
     // The medium ejected last, so that it is not ejected twice.
     std::optional<TMedium> FEjected;
+    // The part asked for last, so that a second question for it tells why.
+    std::string FAskedPart;
 };
 
 }  // namespace quarzel

@@ -31,6 +31,9 @@ struct TSplitterSettings {
     THandleStream* SourceStream = nullptr;
     THandleStream* DestStream = nullptr;
 
+    // The recovery parts that a split writes: none from a stream, whose parts are not known
+    // before it ends.
+    int SplitRecoveryParts() const { return SourceStream == nullptr ? RecoveryParts : 0; }
     std::string SourcePath() const;
     std::string PartName(const std::string& Dir, int No) const;
     // The manifest of a split in Dir.

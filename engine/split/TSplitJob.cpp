@@ -174,9 +174,10 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     // stream may be any part.
     const std::int64_t partBytes =
         DataLength + TPartSetFormat::DataStart(No) + (last || stream ? 1 : 0);
+    // Numbered as the media this run needs, the recovery parts' after the parts'.
     const std::string name = FRun.ReadyToWrite(
-        No, parts, [&](const std::string& Folder) { return settings.PartName(Folder, No); },
-        partBytes);
+        No, parts + settings.SplitRecoveryParts(),
+        [&](const std::string& Folder) { return settings.PartName(Folder, No); }, partBytes);
     if (name.empty()) {
         return false;
     }
@@ -251,8 +252,8 @@ void TSplitJob::RemoveStaleFiles(int No) const {
     // A manifest of an earlier set of this name must never vouch for the new parts.
     RemoveFileIfExists(settings.ManifestPath(FRun.Folder()));
     // Nor may its recovery parts count as parts of the new set. A folder is the user's.
-    const int own = settings.SourceStream == nullptr ? settings.RecoveryParts : 0;
-    for (int index = own; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    for (int index = settings.SplitRecoveryParts(); index < TRecoveryHeader::MaxRecoveryParts;
+         ++index) {
         const std::string path =
             TPartSetFormat::RecoveryPartName(FRun.Folder(), settings.BaseName, index);
         if (FileExists(path)) {

@@ -202,6 +202,45 @@ std::string PartPlacedText(TSplitLanguage Language, const std::string& Path) {
     return text;
 }
 
+std::string NextMediumPlaceText(TSplitLanguage Language, const std::string& Name,
+                                const std::string& Below) {
+    std::string text = Name;
+    if (Below.empty()) {
+        text += Tr(Language, ", in das oberste Verzeichnis des eingelegten Datenträgers",
+                   ", into the top folder of the medium put in");
+        return text;
+    }
+    text += Tr(Language, ", in den Ordner ", ", into the folder ");
+    text += Below;
+    text += Tr(Language, " des eingelegten Datenträgers", " of the medium put in");
+    return text;
+}
+
+std::string MediaHoldText(TSplitLanguage Language, const std::vector<TMedium>& Media,
+                          const std::vector<std::vector<std::string>>& Held,
+                          const std::string& BaseName) {
+    if (Media.empty()) {
+        return Tr(Language, "Es ist kein Datenträger eingelegt.", "No medium is in.");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < Media.size(); ++i) {
+        text += i == 0 ? "" : "\n";
+        text += Media[i].Label;
+        if (Held[i].empty()) {
+            text += Tr(Language, " enthält keinen Teil von ", " holds no part of ");
+            text += BaseName;
+        } else {
+            text += Tr(Language, " enthält ", " holds ");
+            for (std::size_t j = 0; j < Held[i].size(); ++j) {
+                text += j == 0 ? "" : ", ";
+                text += Held[i][j];
+            }
+        }
+        text += '.';
+    }
+    return text;
+}
+
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path) {
     std::string text = Tr(Language, "Gefunden auf dem Datenträger: ", "Found on the medium: ");
     text += Path;

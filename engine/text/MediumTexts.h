@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/MediumEject.h"
 #include "platform/SplitLanguage.h"
@@ -36,6 +37,15 @@ std::string EjectOutcomeText(TSplitLanguage Language, const TMedium& Medium,
                              const TEjectOutcome& Outcome);
 // Where a file of the set goes, on the medium present.
 std::string PartPlacedText(TSplitLanguage Language, const std::string& Path);
+// For the question for a medium that a split follows: Name, the file that goes onto the
+// medium put in, and where, in the folder Below its root ("" for the root itself).
+std::string NextMediumPlaceText(TSplitLanguage Language, const std::string& Name,
+                                const std::string& Below);
+// Why a part is asked for again: what each of Media holds of the set BaseName (its files'
+// names in Held, by medium), or that no medium is in.
+std::string MediaHoldText(TSplitLanguage Language, const std::vector<TMedium>& Media,
+                          const std::vector<std::vector<std::string>>& Held,
+                          const std::string& BaseName);
 // Where a restore found a part, on a medium other than the set's folder.
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path);
 // Whether the file found at Path, away from the set's folder and vouched for by nothing, is to

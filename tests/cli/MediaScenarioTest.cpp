@@ -211,5 +211,58 @@ TEST(QuarzelCliMedia, AStickInUseIsNamedAndTheSplitGoesOn) {
     EXPECT_TRUE(std::equal(part.begin() + 1, part.end(), film.begin()));
 }
 
+// Begun from the last stick, whose part names the set: the tool asks for part 000, says what
+// a wrong stick put in holds, and asks again.
+TEST(QuarzelCliMedia, ARestoreBegunFromAnyPartSaysWhatAWrongStickHolds) {
+    if (const auto reason = TUDisksFixture::Unavailable()) {
+        GTEST_SKIP() << *reason;
+    }
+    TUDisksFixture desktop;
+    TStick sticks[] = {desktop.Make("DSK1"), desktop.Make("DSK2"), desktop.Make("DSK3")};
+    const TTempDir dir;
+    const TBytes film = Pattern((3 << 20) - 1000);
+    std::filesystem::create_directory(dir / "parts");
+    std::filesystem::create_directory(dir / "back");
+    WriteFile(dir / "film.bin", film);
+    ASSERT_EQ(RunCli({"split", dir / "film.bin", dir / "parts", "--size", "1M"}).Status, 0);
+    const std::vector<std::vector<std::string>> files = {
+        {"film.bin.000"}, {"film.bin.001"}, {"film.bin.002", "film.bin.sha256"}};
+    for (int i = 2; i >= 0; --i) {
+        ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[i]));
+        for (const std::string& file : files[static_cast<std::size_t>(i)]) {
+            std::filesystem::copy_file(dir / ("parts/" + file), sticks[i].MountPoint + "/" + file);
+        }
+        if (i > 0) {
+            desktop.Pull(sticks[i]);
+        }
+    }
+    desktop.Pull(sticks[0]);
+    ASSERT_NO_FATAL_FAILURE(desktop.Insert(sticks[2]));
+    const auto swap = [&](int Out, int In) {
+        return [&, Out, In] {
+            desktop.Pull(sticks[Out]);
+            desktop.Insert(sticks[In]);
+        };
+    };
+    const std::string ok = "[Enter] OK, [c] Cancel: ";
+    std::string seen;
+    const int restore = Converse({"restore", sticks[2].MountPoint + "/film.bin.002", dir / "back",
+                                  "--ask-disk", "--lang", "en"},
+                                 {{"Please insert disk no 1 / 1.", {}, ""},
+                                  {"File: /media/root/DSK3/film.bin.000", {}, ""},
+                                  {ok, swap(2, 1), "\n"},
+                                  {"DSK2 holds film.bin.001.", {}, ""},
+                                  {"Please insert disk no 1 / 1.", {}, ""},
+                                  {ok, swap(1, 0), "\n"},
+                                  {"Found on the medium: /media/root/DSK1/film.bin.000", {}, ""},
+                                  {"Please insert disk no 2 / 3.", {}, ""},
+                                  {ok, swap(0, 1), "\n"},
+                                  {"Please insert disk no 3 / 3.", {}, ""},
+                                  {ok, swap(1, 2), "\n"}},
+                                 seen);
+    ASSERT_EQ(restore, 0) << seen;
+    EXPECT_EQ(ReadFile(dir / "back/film.bin"), film);
+}
+
 }  // namespace
 }  // namespace quarzel::test

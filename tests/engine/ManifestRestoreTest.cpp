@@ -153,7 +153,7 @@ TEST_F(TManifestRestore, OnSeveralMediaTheManifestComesWithTheLastPart) {
     };
     fs::create_directory(medium(1));
     fs::create_directory(medium(2));
-    Splitter.OnNextDisk = [&](int No, const std::string&, bool&) { insert(No); };
+    Splitter.OnNextDisk = [&](int No, const std::string&, int, bool&) { insert(No); };
     Splitter.SetDiskRequest(true);
     MakeSet(Pattern(3000), 1000);
     EXPECT_EQ(inDrive, 2);

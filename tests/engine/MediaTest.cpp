@@ -58,6 +58,10 @@ class TMediaTest : public TSplitterTest {
     }
     std::string PartName(int No) const { return BaseName + "." + TFileSplitter::GetNumString(No); }
     std::string At(const std::string& Stick) const { return Shelf.MediaDir() + "/" + Stick; }
+    // How a question for the next stick names File, which goes to the stick's root.
+    static std::string Place(const std::string& File) {
+        return File + ", into the top folder of the medium put in";
+    }
     // Pulls Stick, leaving its folder, while the first box for which Is holds is shown.
     void PullDuring(const std::string& Stick,
                     std::function<bool(const TScriptedApplication::TBox&)> Is) {
@@ -124,6 +128,52 @@ TEST_F(TMediaTest, EachPartGoesToTheStickInsertedWhateverItsLabelAndComesBack) {
     ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Source);
     EXPECT_EQ(Prompts.size(), 2u);
+}
+
+// Each question counts the media the run needs, the recovery part's among them, and names the
+// file that goes onto the medium put in and its folder there, not the folder on the last one.
+TEST_F(TMediaTest, TheQuestionsCountTheRecoveryPartAndNameWhereEachFileGoes) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3", "STICK4"}) {
+        Shelf.Make(name);
+    }
+    const std::string films = Shelf.Insert("STICK1") + "/Filme";
+    std::filesystem::create_directory(films);
+    SplitOnto(films);
+    Splitter.SetRecoveryParts(1);
+    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3"), Swap("STICK3", "STICK4")};
+    AnswerOk(4);
+    ASSERT_TRUE(Splitter.Split());
+    const auto asked = [](int Disk, const std::string& File) {
+        return "Please insert disk " + std::to_string(Disk) + " / 4.\nFile: " + File +
+               ", into the folder Filme of the medium put in";
+    };
+    EXPECT_EQ(Prompts,
+              (std::vector<std::string>{asked(1, PartName(0)), asked(2, PartName(1)),
+                                        asked(3, PartName(2)), asked(4, BaseName + ".rec00")}));
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK4", "Filme/" + BaseName + ".rec00")));
+}
+
+TEST_F(TMediaTest, TheQuestionsOfTheEventCountAsTheBuiltInOnes) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3", "STICK4"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Splitter.SetRecoveryParts(1);
+    std::vector<std::string> asked;
+    Splitter.OnNextDisk = [&](int No, const std::string& FileName, int Total, bool&) {
+        asked.push_back(std::to_string(No + 1) + " / " + std::to_string(Total) + " " + FileName);
+        const char* const sticks[] = {"STICK1", "STICK2", "STICK3", "STICK4"};
+        if (No > 0) {
+            Swap(sticks[No - 1], sticks[No])();
+        }
+    };
+    ASSERT_TRUE(Splitter.Split());
+    const std::string place = ", into the top folder of the medium put in";
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "1 / 4 " + PartName(0) + place, "2 / 4 " + PartName(1) + place,
+                         "3 / 4 " + PartName(2) + place, "4 / 4 " + BaseName + ".rec00" + place}));
+    EXPECT_TRUE(FileExists(Shelf.OnStick("STICK4", BaseName + ".rec00")));
+    EXPECT_TRUE(App.Boxes().empty());
 }
 
 TEST_F(TMediaTest, AnotherStickOfTheSameLabelIsWrittenWhereTheFirstWas) {
@@ -221,9 +271,9 @@ TEST_F(TMediaTest, NoNewStickIsSaidAndAskedAgain) {
              Swap("STICK2", "STICK3")};
     AnswerOk(4);
     ASSERT_TRUE(Splitter.Split());
-    EXPECT_EQ(App.Boxes()[2].Text, std::string(NoNewMediumText(lanEN)) +
-                                       "\n\nPlease insert disk 2 / 3.\nFile: " +
-                                       JoinPath(Shelf.MediaDir() + "/STICK1", PartName(1)));
+    EXPECT_EQ(App.Boxes()[2].Text,
+              std::string(NoNewMediumText(lanEN)) +
+                  "\n\nPlease insert disk 2 / 3.\nFile: " + Place(PartName(1)));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
 }
 
@@ -296,7 +346,7 @@ TEST_F(TMediaTest, AStickPulledWhileTheSpaceQuestionIsShownIsAskedForAgain) {
     PullDuring("SMALL", [](const auto& Box) { return Box.Caption == "Error"; });
     AnswerOk(5);
     ASSERT_TRUE(Splitter.Split());
-    ExpectAskedAgain(2, "SMALL", PartName(1), 2, JoinPath(At("SMALL"), PartName(1)));
+    ExpectAskedAgain(2, "SMALL", PartName(1), 2, Place(PartName(1)));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
 }
 
@@ -312,7 +362,7 @@ TEST_F(TMediaTest, AStickPulledBeforeTheAnswerThatItIsToTakeAnotherPartIsAskedFo
     App.Answer(IDYES);
     AnswerOk(2);
     ASSERT_TRUE(Splitter.Split());
-    ExpectAskedAgain(2, "BIG", PartName(1), 2, JoinPath(At("BIG"), PartName(1)));
+    ExpectAskedAgain(2, "BIG", PartName(1), 2, Place(PartName(1)));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
 }
 
@@ -341,7 +391,7 @@ TEST_F(TMediaTest, AStickPulledBeforeItIsChosenIsAskedForAgain) {
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK2", PartName(1))));
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK3", PartName(2))));
     Shelf.Pull("STICK3", true);
-    ExpectAskedAgain(3, "STICK3", PartName(1), 2, JoinPath(At("STICK1"), PartName(1)));
+    ExpectAskedAgain(3, "STICK3", PartName(1), 2, Place(PartName(1)));
 }
 
 TEST_F(TMediaTest, TheManifestFollowsTheLastStickBackWhenItWasPulledFirst) {
@@ -364,7 +414,7 @@ TEST_F(TMediaTest, TheManifestFollowsTheLastStickBackWhenItWasPulledFirst) {
     const std::string manifest = BaseName + ".sha256";
     EXPECT_TRUE(FileExists(Shelf.OnStick("STICK3", manifest)));
     Shelf.Pull("STICK3", true);
-    ExpectAskedAgain(3, "STICK3", manifest, 3, JoinPath(At("STICK3"), manifest));
+    ExpectAskedAgain(3, "STICK3", manifest, 3, Place(manifest));
 }
 
 // D1 holds parts 000 and 001, D2 the last part and the manifest; X, in from the start, holds
@@ -480,6 +530,69 @@ TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOther
     }
     EXPECT_EQ(Prompts.size(), 3u);
     EXPECT_FALSE(FileExists(Restored()));
+}
+
+// OK with the wrong stick in: the question for the part comes again and says what the sticks
+// in hold. The restore begins on the last stick, from a set without part 000 beside it.
+TEST_F(TMediaTest, AWrongStickIsSaidWhatItHolds) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3", "EMPTY"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
+    AnswerOk(3);
+    ASSERT_TRUE(Splitter.Split());
+
+    Prompts.clear();
+    Steps = {Swap("STICK3", "STICK2"), Swap("STICK2", "EMPTY"), Swap("EMPTY", "STICK1"),
+             Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
+    AnswerOk(5);
+    const std::size_t boxes = App.Boxes().size();
+    Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
+    Splitter.SetDestDir(RestoreDir);
+    ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.SumCheck());
+    EXPECT_EQ(ReadFile(Restored()), Source);
+    const std::string first =
+        "Please insert disk no 1 / 1.\nFile: " + JoinPath(At("STICK3"), PartName(0));
+    ASSERT_EQ(Prompts.size(), 5u);
+    EXPECT_EQ(Prompts[0], first);
+    EXPECT_EQ(Prompts[1], "STICK2 holds " + PartName(1) + ".\n\n" + first);
+    EXPECT_EQ(Prompts[2], "EMPTY holds no part of " + BaseName + ".\n\n" + first);
+    EXPECT_EQ(Prompts[3],
+              "Please insert disk no 2 / 3.\nFile: " + JoinPath(At("STICK3"), PartName(1)));
+    EXPECT_EQ(App.Boxes()[boxes].Caption, "");
+    EXPECT_EQ(App.Boxes()[boxes + 1].Caption, "Medium");
+}
+
+// Eject in the list of several new media ejects the one selected, not the one written last.
+TEST_F(TMediaTest, EjectFromTheListTakesTheSelectedMedium) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    std::string ejected;
+    Steps = {{},
+             [this] {
+                 Shelf.Insert("STICK2");
+                 Shelf.Insert("STICK3");
+             },
+             {}};
+    App.OnMediumPrompt = [&, step = 0](TMediumPrompt& Prompt) mutable {
+        if (step < 2 && Steps[step]) {
+            Steps[step]();
+        }
+        if (step++ == 2) {
+            ASSERT_EQ(Prompt.Choices.size(), 2u);
+            ASSERT_TRUE(Prompt.Eject);
+            ejected = Prompt.Eject(1).Text;
+        }
+    };
+    AnswerOk(2);
+    App.Answer(IDCANCEL);
+    EXPECT_FALSE(Splitter.Split());
+    EXPECT_NE(ejected.find("STICK3"), std::string::npos) << ejected;
+    EXPECT_EQ(ejected.find("STICK1"), std::string::npos) << ejected;
 }
 
 }  // namespace

@@ -17,20 +17,20 @@ TEST_F(TSplitEvents, ThreePartsWithDiskRequestAndFullBlocks) {
     ASSERT_TRUE(Splitter.Split());
     const TStrings expected = {
         "Before 0 0",
-        "NextDisk 0 data.bin.000",
+        "NextDisk 0 data.bin.000 / 3",
         "Block 0 33",
         "Block 0 66",
         "Block 0 100",
         "Block 0 100",
         "File 0 33",
         "Before 1 100",
-        "NextDisk 1 data.bin.001",
+        "NextDisk 1 data.bin.001 / 3",
         "Block 1 33",
         "Block 1 66",
         "Block 1 100",
         "Block 1 100",
         "File 1 66",
-        "NextDisk 2 data.bin.002",
+        "NextDisk 2 data.bin.002 / 3",
         "Before 2 0",
         "Block 2 50",
         "Block 2 100",
@@ -57,7 +57,7 @@ TEST_F(TSplitEvents, OnePartHasItsBeforeEventAfterTheDiskRequest) {
     Log.Attach(Splitter);
     Splitter.SetDiskRequest(true);
     ASSERT_TRUE(Splitter.Split());
-    const TStrings expected = {"NextDisk 0 data.bin.000", "Before 0 0", "Block 0 100",
+    const TStrings expected = {"NextDisk 0 data.bin.000 / 1", "Before 0 0", "Block 0 100",
                                "File 0 100"};
     EXPECT_EQ(Log.Events, expected);
 }
@@ -86,10 +86,10 @@ TEST_F(TSplitEvents, ExistingPartIsAskedAboutBetweenDiskRequestAndCopy) {
     Splitter.SetDiskRequest(true);
     ASSERT_TRUE(Splitter.Split());
     const TStrings expected = {"Before 0 0",
-                               "NextDisk 0 data.bin.000",
+                               "NextDisk 0 data.bin.000 / 2",
                                "Block 0 100",
                                "File 0 50",
-                               "NextDisk 1 data.bin.001",
+                               "NextDisk 1 data.bin.001 / 2",
                                "Exists data.bin.001",
                                "Before 1 0",
                                "Block 1 100",
@@ -105,12 +105,12 @@ TEST_F(TSplitEvents, AbortAtEachKindOfEvent) {
         std::vector<std::int64_t> Sizes;  // lengths of parts 000 to 002 afterwards, -1: none
     } cases[] = {
         {"Before 0 0", {-1, 3, -1}},
-        {"NextDisk 0 data.bin.000", {-1, 3, -1}},
+        {"NextDisk 0 data.bin.000 / 3", {-1, 3, -1}},
         {"Block 0 33", {4097, 3, -1}},
         {"Block 0 100", {12289, 3, -1}},
         {"File 0 33", {12289, 3, -1}},
         {"Before 1 100", {12289, 3, -1}},
-        {"NextDisk 1 data.bin.001", {12289, 3, -1}},
+        {"NextDisk 1 data.bin.001 / 3", {12289, 3, -1}},
         {"Exists data.bin.001", {12289, 3, -1}},
         {"Block 1 66", {12289, 8192, -1}},
         {"Before 2 0", {12289, 12288, 0}},

@@ -88,6 +88,33 @@ TEST_F(TSplitFormat, PartNamesCarryThreeDigits) {
     EXPECT_FALSE(Exists(DestDir + "/data.bin.101"));
 }
 
+// Any part names its set, as the media holding them come in any order.
+TEST_F(TSplitFormat, AnyPartNamesItsSet) {
+    const struct {
+        std::string Path;
+        std::string Set;
+    } cases[] = {
+        {"/m/film.bin.000", "/m/film.bin"},
+        {"/m/film.bin.002", "/m/film.bin"},
+        {"/m/film.bin.254", "/m/film.bin"},
+        {"/m/film.bin.255", "/m/film.bin.255"},
+        {"/m/film.bin.rec00", "/m/film.bin.rec00"},
+        {"/m/film.bin.01", "/m/film.bin.01"},
+        {"/m/film.bin.0a1", "/m/film.bin.0a1"},
+        {"/m/.000", "/m/.000"},
+        {"/m/film.bin", "/m/film.bin"},
+        {"/m.001/film", "/m.001/film"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TPartSetFormat::SetNamedBy(c.Path), c.Set) << c.Path;
+    }
+    // A part file that was split itself names its own set.
+    WriteFile(DestDir + "/data.bin.001", {1});
+    WriteFile(DestDir + "/data.bin.001.000", {1});
+    EXPECT_EQ(TPartSetFormat::SetNamedBy(DestDir + "/data.bin.001"), DestDir + "/data.bin.001");
+    EXPECT_EQ(TPartSetFormat::SetNamedBy(DestDir + "/data.bin.001.000"), DestDir + "/data.bin.001");
+}
+
 TEST_F(TSplitFormat, ExistingPartIsCutBeforeItIsWritten) {
     WriteFile(DestDir + "/data.bin.000", Pattern(50000));
     WriteFile(DestDir + "/data.bin.001", Pattern(50000));

@@ -22,8 +22,9 @@ void TEventLog::Attach(TFileSplitter& Splitter, bool Asking) {
     if (!Asking) {
         return;
     }
-    Splitter.OnNextDisk = [this](int no, const std::string& filename, bool& Abort) {
-        Abort = Note("NextDisk " + std::to_string(no) + " " + ExtractFileName(filename));
+    Splitter.OnNextDisk = [this](int no, const std::string& filename, int total, bool& Abort) {
+        Abort = Note("NextDisk " + std::to_string(no) + " " + ExtractFileName(filename) + " / " +
+                     std::to_string(total));
     };
     Splitter.OnMissingFile = [this](int no, const std::string& filename, bool& Abort) {
         Abort = Note("Missing " + std::to_string(no) + " " + ExtractFileName(filename));

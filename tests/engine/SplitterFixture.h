@@ -13,7 +13,7 @@
 
 namespace quarzel::test {
 
-// Records every event of a splitter as a short text ("Block 1 33", "NextDisk 0 f.000") and
+// Records every event of a splitter as a short text ("Block 1 33", "NextDisk 0 f.000 / 3") and
 // answers Abort at the event whose text equals AbortOn.
 class TEventLog {
   public:

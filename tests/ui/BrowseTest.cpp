@@ -134,13 +134,17 @@ void BrowseTest::sourceFile_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("filters");
     const QStringList all = {"Alle Dateien (*)"};
-    const QStringList parts = {"Zerlegte Dateien (*.000)", "Alle Dateien (*)"};
+    const QStringList parts = {"Zerlegte Dateien (*.[0-9][0-9][0-9])", "Alle Dateien (*)"};
     QTest::newRow("split, part file kept") << 0 << "a.mp3.000"
                                            << "a.mp3.000" << all;
     QTest::newRow("restore, .000 dropped") << 1 << "a.mp3.000"
                                            << "a.mp3" << parts;
-    QTest::newRow("restore, other part kept") << 1 << "a.mp3.001"
-                                              << "a.mp3.001" << parts;
+    // The sticks come in any order: any part names the set.
+    QTest::newRow("restore, another part names the set") << 1 << "a.mp3.001"
+                                                         << "a.mp3" << parts;
+    // Of a set whose parts are not all at hand, the name typed.
+    QTest::newRow("restore, the set's name typed") << 1 << "b.bin"
+                                                   << "b.bin" << parts;
     QTest::newRow("restore, original kept") << 1 << "a.mp3"
                                             << "a.mp3" << parts;
     QTest::newRow("cancel") << 1 << ""
@@ -180,6 +184,8 @@ void BrowseTest::droppedFileOrFolder_data() {
                                            << "typed";
     QTest::newRow("restore, .000 dropped") << 1 << temp + "a.mp3.000" << true << "<temp>/a.mp3"
                                            << "typed";
+    QTest::newRow("restore, .002 dropped") << 1 << temp + "a.mp3.002" << true << "<temp>/a.mp3"
+                                           << "typed";
     QTest::newRow("folder") << 1 << temp + "parts/" << true << "typed"
                             << "<temp>/parts";
     QTest::newRow("name in another encoding")
@@ -200,6 +206,7 @@ void BrowseTest::droppedFileOrFolder() {
     QTemporaryDir temp;
     QVERIFY(QDir(temp.path()).mkdir("parts"));
     WriteAll(temp.filePath("a.mp3.000"), {});
+    WriteAll(temp.filePath("a.mp3.002"), {});
     const auto form = MakeForm("C");
     form->ActionRG->SetItemIndex(mode);
     form->ActionRGClick();

@@ -105,19 +105,19 @@ void CommandsTest::promptsAndTheirAnswers_data() {
                               << "Error" << int{MB_YESNO | MB_ICONQUESTION} << false << false;
 
     const auto disk = [](int No) {
-        return THandlerCall([No](TForm1& F, bool& A) { F.SplitterNextDisk(No, "/m/x.00", A); });
+        return THandlerCall([No](TForm1& F, bool& A) { F.SplitterNextDisk(No, "/m/x.00", 7, A); });
     };
     QTest::newRow("first disk ok")
         << German << disk(0) << int{IDOK} << "1. Datenträger einlegen:\n/m/x.00"
         << "Info" << int{MB_OKCANCEL} << false << false;
     QTest::newRow("third disk cancel")
-        << German << disk(2) << int{IDCANCEL} << "3. Datenträger von 5 einlegen:\n/m/x.00"
+        << German << disk(2) << int{IDCANCEL} << "3. Datenträger von 7 einlegen:\n/m/x.00"
         << "Info" << int{MB_OKCANCEL} << true << false;
     QTest::newRow("first disk en")
         << English << disk(0) << int{IDOK} << "Insert first disk:\n/m/x.00"
         << "Info" << int{MB_OKCANCEL} << false << false;
     QTest::newRow("third disk en")
-        << English << disk(2) << int{IDCANCEL} << "Insert disk 3 of 5\n/m/x.00"
+        << English << disk(2) << int{IDCANCEL} << "Insert disk 3 of 7\n/m/x.00"
         << "Info" << int{MB_OKCANCEL} << true << false;
 
     const THandlerCall exists = [](TForm1& F, bool& A) {
@@ -150,7 +150,8 @@ void CommandsTest::promptsAndTheirAnswers() {
     QFETCH(bool, abort);
     QFETCH(bool, stop);
     auto form = MakeForm(locale.toUtf8().constData());
-    // A source of five parts, so that the window can read a part count.
+    // A source of five parts: the window counts the media as the event passes them, not by
+    // a count of its own.
     WriteAll(Dir->filePath("five"), QByteArray(5000, 'x'));
     form->Splitter.SetSplitSize(1000);
     form->Splitter.SetSourceFile(Dir->filePath("five").toStdString());

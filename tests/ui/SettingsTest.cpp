@@ -184,6 +184,8 @@ void SettingsTest::fileAfterTheSwitch_data() {
     QTest::addColumn<QString>("source");
     const QString here = QDir::currentPath();
     QTest::newRow("part file") << QStringList{"c", "/data/film.mkv.000"} << 1 << "/data/film.mkv";
+    QTest::newRow("another part") << QStringList{"c", "/data/film.mkv.002"} << 1
+                                  << "/data/film.mkv";
     QTest::newRow("other file") << QStringList{"c", "/data/film.mkv"} << 0 << "/data/film.mkv";
     QTest::newRow("relative") << QStringList{"c", "film.mkv.000"} << 1 << here + "/film.mkv";
     QTest::newRow("none") << QStringList{"c"} << 0 << "/stored.mkv";

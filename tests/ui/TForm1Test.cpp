@@ -362,12 +362,14 @@ void TForm1Test::actionRGClick_data() {
     QTest::addColumn<QString>("filter");
     QTest::newRow("split German") << QByteArray("C") << 0 << true << "Zerlegen"
                                   << "Alle Dateien (*.*)| *.*";
-    QTest::newRow("restore German") << QByteArray("C") << 1 << false << "Zusammensetzen"
-                                    << "Zerlegte Dateien (*.000)|*.000|Alle Dateien (*.*)| *.*";
+    QTest::newRow("restore German")
+        << QByteArray("C") << 1 << false << "Zusammensetzen"
+        << "Zerlegte Dateien (*.[0-9][0-9][0-9])|*.[0-9][0-9][0-9]|Alle Dateien (*.*)| *.*";
     QTest::newRow("split English") << QByteArray("en_GB") << 0 << true << "Split"
                                    << "All Files (*.*)| *.*";
-    QTest::newRow("restore English") << QByteArray("en_GB") << 1 << false << "Restore"
-                                     << "Splitted Files (*.000)|*.000|All Files (*.*)| *.*";
+    QTest::newRow("restore English")
+        << QByteArray("en_GB") << 1 << false << "Restore"
+        << "Splitted Files (*.[0-9][0-9][0-9])|*.[0-9][0-9][0-9]|All Files (*.*)| *.*";
 }
 
 void TForm1Test::actionRGClick() {

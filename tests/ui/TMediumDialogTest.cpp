@@ -46,6 +46,7 @@ class TMediumDialogTest : public QObject {
     void answersByKeyboard();
     void arrivalsFollowTheMountTable();
     void ejectShowsWhatHappened();
+    void ejectTakesTheMediumSelected();
     void ejectAgainWhereItCanHelp_data();
     void ejectAgainWhereItCanHelp();
     void theEjectsNewsDoesNotWidenTheQuestion_data();
@@ -88,7 +89,7 @@ void TMediumDialogTest::showsWhatThePromptHolds() {
     TMediumPrompt prompt = MakePrompt(choices);
     prompt.Arrivals = [&] { return arrivals.toStdString(); };
     if (eject) {
-        prompt.Eject = [] { return TEjectReport{"ausgeworfen"}; };
+        prompt.Eject = [](int) { return TEjectReport{"ausgeworfen"}; };
     }
     TMediumDialog dialog(prompt, static_cast<TSplitLanguage>(language));
     QCOMPARE(dialog.windowTitle(), QString("Info"));
@@ -139,7 +140,7 @@ void TMediumDialogTest::answersByKeyboard() {
     QFETCH(int, choice);
     TMediumPrompt prompt = MakePrompt(choices);
     prompt.Choice = -1;
-    prompt.Eject = [] { return TEjectReport{"ausgeworfen"}; };
+    prompt.Eject = [](int) { return TEjectReport{"ausgeworfen"}; };
     bool wasDialog = false;
     OnNextModal([&](QWidget* Modal) {
         wasDialog = qobject_cast<TMediumDialog*>(Modal) != nullptr;
@@ -181,7 +182,7 @@ void TMediumDialogTest::arrivalsFollowTheMountTable() {
 void TMediumDialogTest::ejectShowsWhatHappened() {
     int ejects = 0;
     TMediumPrompt prompt = MakePrompt();
-    prompt.Eject = [&] {
+    prompt.Eject = [&](int) {
         ++ejects;
         return TEjectReport{"STICK1 ausgeworfen; er kann abgezogen werden."};
     };
@@ -197,6 +198,22 @@ void TMediumDialogTest::ejectShowsWhatHappened() {
     // The medium is out; Enter goes on.
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// In a list of media, Eject is for the one selected, and the report names it.
+void TMediumDialogTest::ejectTakesTheMediumSelected() {
+    TMediumPrompt prompt = MakePrompt({"STICK2", "STICK3"});
+    std::vector<int> ejected;
+    prompt.Eject = [&](int Choice) {
+        ejected.push_back(Choice);
+        return TEjectReport{"Medium " + prompt.Choices[Choice] + " ejected."};
+    };
+    TMediumDialog dialog(prompt, lanEN);
+    dialog.show();
+    QTest::keyClick(dialog.ChoicesLB, Qt::Key_Down);
+    QTest::keyClick(dialog.EjectBtn, Qt::Key_Space);
+    QCOMPARE(ejected, std::vector<int>{1});
+    QCOMPARE(dialog.EjectedL->text(), QString("Medium STICK3 ejected."));
 }
 
 void TMediumDialogTest::ejectAgainWhereItCanHelp_data() {
@@ -224,7 +241,7 @@ void TMediumDialogTest::ejectAgainWhereItCanHelp() {
     std::vector<TEjectReport> reports = {{ejected.toStdString(), false},
                                          {busy.toStdString(), true}};
     TMediumPrompt prompt = MakePrompt();
-    prompt.Eject = [&] {
+    prompt.Eject = [&](int) {
         const TEjectReport report = reports.back();
         reports.pop_back();
         return report;
@@ -290,7 +307,7 @@ void TMediumDialogTest::theListIsAsHighAsItsMedia() {
 void TMediumDialogTest::screenReadersReadEveryPart() {
     TMediumPrompt prompt = MakePrompt({"STICK2", "STICK3"});
     prompt.Arrivals = [] { return std::string("Found: STICK2, STICK3"); };
-    prompt.Eject = [] { return TEjectReport(); };
+    prompt.Eject = [](int) { return TEjectReport(); };
     TMediumDialog dialog(prompt, lanEN);
     dialog.show();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dialog);

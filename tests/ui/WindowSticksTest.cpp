@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,8 @@ class TModalSteps {
 // A question for a medium and how the user answers it.
 struct TSwap {
     QString Text;
+    // The window's own question, or the engine's where it asks again.
+    QString Caption = "Info";
     // The stick to eject with the question's button; none where it offers none.
     TStick* Ejected = nullptr;
     TStick* Out = nullptr;
@@ -127,6 +130,10 @@ class WindowSticksTest : public QObject {
   private:
     // The question of the window for medium No (from 1) of three, for the file at Path.
     QString InsertText(int No, const std::string& Path) const;
+    // For a split: File goes onto the medium put in, at its top.
+    std::string Place(const std::string& File) const;
+    // The engine's question for part 000 again, after Stick, which holds Held, was put in.
+    QString AgainText(const TStick& Stick, const QString& Held, const std::string& Path) const;
     QString EjectedText(const TStick& Stick) const;
     QString FoundText(const TStick& Stick) const;
     // Answers the question as Swap says: ejects, pulls, inserts, waits until the question has
@@ -149,6 +156,20 @@ QString WindowSticksTest::InsertText(int No, const std::string& Path) const {
                    : QString("Insert disk %1 of 3\n%2").arg(No).arg(path);
 }
 
+std::string WindowSticksTest::Place(const std::string& File) const {
+    return File + (FGerman ? ", in das oberste Verzeichnis des eingelegten Datenträgers"
+                           : ", into the top folder of the medium put in");
+}
+
+QString WindowSticksTest::AgainText(const TStick& Stick, const QString& Held,
+                                    const std::string& Path) const {
+    const QString label = QString::fromStdString(Stick.Label);
+    const QString path = QString::fromStdString(Path);
+    return FGerman ? label + " enthält " + Held +
+                         ".\n\nBitte legen Sie den Datenträger 1 / 1 ein.\nDatei: " + path
+                   : label + " holds " + Held + ".\n\nPlease insert disk no 1 / 1.\nFile: " + path;
+}
+
 QString WindowSticksTest::EjectedText(const TStick& Stick) const {
     const QString label = QString::fromStdString(Stick.Label);
     return FGerman ? "Datenträger " + label + " ausgeworfen; er kann entfernt werden."
@@ -168,7 +189,7 @@ TModalStep WindowSticksTest::Answer(TSwap Swap) {
     return [Swap, this](QWidget* Modal) {
         auto* dialog = qobject_cast<TMediumDialog*>(Modal);
         QVERIFY2(dialog != nullptr, Modal->metaObject()->className());
-        QCOMPARE(dialog->windowTitle(), QString("Info"));
+        QCOMPARE(dialog->windowTitle(), Swap.Caption);
         QCOMPARE(dialog->TextL->text(), Swap.Text);
         QVERIFY(dialog->ArrivalsL->isHidden());
         if (!Swap.Destination.isEmpty()) {
@@ -255,18 +276,18 @@ void WindowSticksTest::threeSticksThereAndBack() {
     form->RequestCB->setChecked(true);
 
     // Where the sticks not in yet will be mounted: by their labels.
-    const std::string atOne = one.MountPoint;
     const std::string atTwo = "/media/root/STICK2";
     const std::string atThree = "/media/root/STICK3";
     {
         TModalSteps split({
-            Answer({.Text = InsertText(1, atOne + "/data.bin.000"), .Destination = first}),
-            Answer({.Text = InsertText(2, atOne + "/data.bin.001"),
+            Answer({.Text = InsertText(1, Place("data.bin.000")), .Destination = first}),
+            // The part is named with where it goes, not with the folder on the stick before.
+            Answer({.Text = InsertText(2, Place("data.bin.001")),
                     .Ejected = &one,
                     .Out = &one,
                     .In = &two,
                     .Destination = first}),
-            Answer({.Text = InsertText(3, atTwo + "/data.bin.002"),
+            Answer({.Text = InsertText(3, Place("data.bin.002")),
                     .Ejected = &two,
                     .Out = &two,
                     .In = &three,
@@ -281,28 +302,54 @@ void WindowSticksTest::threeSticksThereAndBack() {
     QCOMPARE(FilesOn(three), (QStringList{"data.bin.002", "data.bin.sha256"}));
     QCOMPARE(SizeOf(atThree + "/data.bin.002"), qint64(SourceSize) - 2 * SplitSizeK * 1024 + 1);
 
-    // Back home: the first stick in, the others asked for in turn.
+    // Back home, begun from the stick in, which has no part 000: any part names the set. The
+    // user puts in a wrong stick first and is told what it holds.
     desktop.Pull(three);
-    desktop.Insert(one);
+    desktop.Insert(two);
     QVERIFY2(!testing::Test::HasFailure(), FixtureFailures().constData());
-    QCOMPARE(one.MountPoint, atOne);
-    QCOMPARE(FilesOn(one), QStringList{"data.bin.000"});
-    QCOMPARE(SizeOf(atOne + "/data.bin.000"), qint64(SplitSizeK) * 1024 + 1);
+    QCOMPARE(two.MountPoint, atTwo);
+    QCOMPARE(FilesOn(two), QStringList{"data.bin.001"});
     form->ActionRG->SetItemIndex(1);
     form->ActionRGClick();
-    form->SourceE->setText(QString::fromStdString(atOne + "/data.bin"));
+    {
+        TModalSteps pick({[&](QWidget* Modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(Modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->nameFilters().front(),
+                     FGerman ? QString("Zerlegte Dateien (*.[0-9][0-9][0-9])")
+                             : QString("Splitted Files (*.[0-9][0-9][0-9])"));
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setText(QString::fromStdString(atTwo + "/data.bin.001"));
+            static_cast<QDialog*>(dialog)->accept();
+        }});
+        form->SourceBtnClick();
+        QCOMPARE(pick.Left(), std::size_t{0});
+    }
+    QCOMPARE(form->SourceE->text(), QString::fromStdString(atTwo + "/data.bin"));
     const QString restored = dir.filePath("restored");
     QVERIFY(QDir(dir.path()).mkpath("restored"));
     form->DestE->setText(restored);
     {
         // A restore has written nothing to eject.
         TModalSteps restore({
-            Answer({.Text = InsertText(2, atOne + "/data.bin.001"),
+            Answer({.Text = InsertText(1, atTwo + "/data.bin.000"),
+                    .Out = &two,
+                    .In = &three,
+                    .Destination = restored,
+                    .OnIn = {"data.bin.002", "data.bin.sha256"}}),
+            Answer({.Text = AgainText(three, "data.bin.002", atTwo + "/data.bin.000"),
+                    .Caption = FGerman ? "Datenträger" : "Medium",
+                    .Out = &three,
+                    .In = &one,
+                    .Destination = restored,
+                    .OnIn = {"data.bin.000"}}),
+            Answer({.Text = InsertText(2, atTwo + "/data.bin.001"),
                     .Out = &one,
                     .In = &two,
                     .Destination = restored,
                     .OnIn = {"data.bin.001"}}),
-            Answer({.Text = InsertText(3, atOne + "/data.bin.002"),
+            Answer({.Text = InsertText(3, atTwo + "/data.bin.002"),
                     .Out = &two,
                     .In = &three,
                     .Destination = restored,
