@@ -90,6 +90,10 @@ TEST_F(TRestore, BuiltInBoxesInBothLanguages) {
     MakePartSet(Pattern(2500), 1000);
     std::filesystem::rename(Part(0), Part(0) + ".away");
     std::filesystem::rename(Part(2), Part(2) + ".away");
+    // No medium in, whatever the machine has mounted.
+    TMediaSource noMedia = TMediaSource::System();
+    noMedia.IsUserMedium = [](const TMountEntry&) { return false; };
+    Splitter.SetMediaSource(noMedia);
     for (const auto language : {lanDE, lanEN}) {
         const bool de = language == lanDE;
         Splitter.SetLanguage(language);
@@ -107,20 +111,28 @@ TEST_F(TRestore, BuiltInBoxesInBothLanguages) {
             }
             EXPECT_FALSE(Splitter.Unsplit());
             EXPECT_TRUE(Splitter.Aborted());
-            const auto box = [&](int no, int count, const std::string& path) {
+            const auto box = [&](int no, int count, const std::string& path, bool again) {
                 if (!diskRequest) {
                     return TScriptedApplication::TBox{
                         (de ? "Datei nicht gefunden:\n\n" : "File not exists:\n\n") + path,
                         de ? "Fehler" : "Error", MB_OKCANCEL};
                 }
                 const std::string numbers = std::to_string(no) + " / " + std::to_string(count);
-                return TScriptedApplication::TBox{
+                const std::string text =
                     de ? "Bitte legen Sie den Datenträger " + numbers + " ein.\nDatei: " + path
-                       : "Please insert disk no " + numbers + ".\nFile: " + path,
-                    de ? "Bestätigung" : "", MB_OKCANCEL};
+                       : "Please insert disk no " + numbers + ".\nFile: " + path;
+                // Asked again after OK, the question first says what the media in hold.
+                if (again) {
+                    return TScriptedApplication::TBox{
+                        (de ? "Es ist kein Datenträger eingelegt.\n\n" : "No medium is in.\n\n") +
+                            text,
+                        de ? "Datenträger" : "Medium", MB_OKCANCEL};
+                }
+                return TScriptedApplication::TBox{text, de ? "Bestätigung" : "", MB_OKCANCEL};
             };
             const std::vector<TScriptedApplication::TBox> expected = {
-                box(1, 1, Part(0)), box(1, 1, Part(0)), box(3, 3, Part(2)), box(3, 3, Part(2))};
+                box(1, 1, Part(0), false), box(1, 1, Part(0), true), box(3, 3, Part(2), false),
+                box(3, 3, Part(2), true)};
             EXPECT_EQ(app.Boxes(), expected);
             EXPECT_TRUE(std::filesystem::is_empty(RestoreDir));
             std::filesystem::rename(Part(0), Part(0) + ".away");
