@@ -49,7 +49,8 @@ std::vector<std::string> Complete(const std::string& Dir, const std::vector<std:
 
 TEST(BashCompletion, CommandsOptionsSizesAndPaths) {
     const TTempDir dir;
-    for (const char* name : {"film.mkv.000", "film.mkv.001", "film.txt", "notes.txt"}) {
+    for (const char* name :
+         {"film.mkv.000", "film.mkv.001", "film.txt", "notes.txt", "clip.avi.002"}) {
         WriteFile(dir / name, {1});
     }
     std::filesystem::create_directory(dir / "folder");
@@ -71,7 +72,10 @@ TEST(BashCompletion, CommandsOptionsSizesAndPaths) {
         {{"split", "--size", "=", "4"}, {"4B", "4G", "4K", "4M"}},
         {{"check", "--lang", ""}, {"de", "en"}},
         {{"split", "n"}, {"notes.txt"}},
-        {{"split", ""}, {"-", "film.mkv.000", "film.mkv.001", "film.txt", "folder", "notes.txt"}},
+        {{"split", ""},
+         {"-", "clip.avi.002", "film.mkv.000", "film.mkv.001", "film.txt", "folder", "notes.txt"}},
+        // A set of which only a later part is at hand.
+        {{"restore", "c"}, {"clip.avi"}},
         {{"restore", "film.mkv", ""}, {"-", "folder"}},
         {{"verify", "f"}, {"film.mkv", "folder"}},
         {{"split", "--size", "4K", "notes.txt", "f"}, {"folder"}},
