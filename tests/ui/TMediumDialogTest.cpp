@@ -283,7 +283,7 @@ void TMediumDialogTest::theEjectsNewsDoesNotWidenTheQuestion() {
     busy.Holders = {{.Pid = 1234, .Name = "bash"}, {.Pid = 5678, .Name = "vlc"}};
     TMediumPrompt prompt = MakePrompt();
     prompt.Arrivals = [] { return std::string(Found); };
-    prompt.Eject = [&] { return TEjectReport{EjectOutcomeText(lan, stick, busy), true}; };
+    prompt.Eject = [&](int) { return TEjectReport{EjectOutcomeText(lan, stick, busy), true}; };
     TMediumDialog dialog(prompt, lan);
     dialog.show();
     const int width = dialog.width();
