@@ -8,27 +8,17 @@
 #include <cstdint>
 #include <utility>
 
+#include "Retried.h"
 #include "TSha256.h"
 
 namespace quarzel {
-
-namespace {
-
-int SyncedData(int Handle) {
-    int result = 0;
-    do {
-        result = ::fdatasync(Handle);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
-}
-
-}  // namespace
 
 TMediumFile::TMediumFile(std::string FileName, TFileMode Mode)
     : TFileStream(std::move(FileName), Mode) {
     // The cache keeps dirty pages: they go to the medium first, so that none is left to be
     // read from the cache. A file system without syncs (EINVAL), as a CD's, has none.
-    if (const int error = SyncedData(FHandle); error != 0 && error != EINVAL) {
+    if (const int error = Retried([this] { return ::fdatasync(FHandle); });
+        error != 0 && error != EINVAL) {
         RaiseError(error);
     }
     if (const int error = ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_DONTNEED)) {

@@ -3,21 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "Retried.h"
 
 namespace quarzel {
 
 namespace {
-
-// None of these calls has done anything when a signal interrupts it: it is made again.
-template <class TCall>
-int Retried(const TCall& Call) {
-    int result = 0;
-    do {
-        result = Call();
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
-}
 
 TSyncCalls SystemCalls;
 
