@@ -48,8 +48,8 @@ THoldingProcess::THoldingProcess(THold Hold, const std::string& Path) {
         char ignored = 0;
         // Waits for the parent to close its end.
         const bool told = ::write(ready[1], &held, 1) == 1;
-        (void)::read(release[0], &ignored, 1);
-        ::_exit(told && held == '1' ? 0 : 1);
+        const bool released = ::read(release[0], &ignored, 1) >= 0;
+        ::_exit(told && released && held == '1' ? 0 : 1);
     }
     EXPECT_EQ(::close(ready[1]), 0);
     EXPECT_EQ(::close(release[0]), 0);
