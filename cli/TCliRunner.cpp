@@ -10,12 +10,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/StopSignal.h"
 #include "cli/TRepairCommand.h"
-#include "engine/format/TManifest.h"
+#include "engine/format/EPartDamaged.h"
+#include "engine/format/EPartMissing.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/recovery/ENoRecoveryPart.h"
-#include "engine/recovery/TRecoveryHeader.h"
-#include "engine/run/EPartDamaged.h"
-#include "engine/run/EPartMissing.h"
 #include "engine/text/MediumTexts.h"
 #include "engine/verify/TSetVerifier.h"
 #include "platform/Exception.h"
@@ -120,7 +119,7 @@ int TCliRunner::Split() {
         fromStdin ? 0
                   : std::max<std::int64_t>(FSplitter.GetFileSize(Absolute(FOptions.Paths[0])), 0);
     const int parts = static_cast<int>(FSplitter.SplitCount());
-    if (TRecoveryHeader::TooManyPositions(parts, FOptions.RecoveryParts)) {
+    if (TPartSetFormat::TooManyPositions(parts, FOptions.RecoveryParts)) {
         FOptions.Error = TUsageError::TooManyPositions;
         FOptions.ErrorDetail =
             std::to_string(parts) + " + " + std::to_string(FOptions.RecoveryParts);

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/FileSplitter.h"
-#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/format/TPartSetFormat.h"
 
 namespace quarzel::cli {
 
@@ -169,7 +169,7 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
         int count = 0;
         const auto [end, error] = std::from_chars(Value.data(), Value.data() + Value.size(), count);
         if (error == std::errc() && end == Value.data() + Value.size() && count >= 1 &&
-            count <= TRecoveryHeader::MaxRecoveryParts) {
+            count <= TPartSetFormat::MaxRecoveryParts) {
             FResult.RecoveryParts = count;
         } else {
             Fail(TUsageError::BadRecovery, Value);

@@ -12,7 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "engine/FileSplitter.h"
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "platform/Exception.h"
 
 using quarzel::TManifest;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/FileSplitter.h"
-#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/format/TPartSetFormat.h"
 #include "engine/text/OutcomeTexts.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
@@ -31,7 +31,7 @@ TSplitOptions::TSplitOptions(QWidget* Form, int Left, int Top)
     RecoveryL->move(Left, Top + 24);
     RecoveryL->adjustSize();
     RecoveryE->setGeometry(Left, Top + 38, 121, 21);
-    RecoveryE->setRange(0, TRecoveryHeader::MaxRecoveryParts);
+    RecoveryE->setRange(0, TPartSetFormat::MaxRecoveryParts);
     // A file dropped here is the window's, as on the other fields.
     RecoveryE->setAcceptDrops(false);
     for (QLineEdit* edit : RecoveryE->findChildren<QLineEdit*>()) {
@@ -65,7 +65,7 @@ void TSplitOptions::Write(TIniFile& Ini, const char* Section) const {
 void TSplitOptions::Apply(TFileSplitter& Splitter) const {
     const int parts = static_cast<int>(Splitter.SplitCount());
     const int recovery = RecoveryE->value();
-    if (TRecoveryHeader::TooManyPositions(parts, recovery)) {
+    if (TPartSetFormat::TooManyPositions(parts, recovery)) {
         throw Exception(TooManyPositionsText(Splitter.Language()) + std::to_string(parts) + " + " +
                         std::to_string(recovery));
     }

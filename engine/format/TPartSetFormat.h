@@ -15,6 +15,10 @@ class TPartSetFormat {
   public:
     // The count byte holds the number of parts.
     static constexpr int MaxParts = 255;
+    // Recovery parts are named rec00 to rec98.
+    static constexpr int MaxRecoveryParts = 99;
+    // The code over bytes that makes recovery parts has at most 256 positions.
+    static constexpr int MaxPositions = 256;
     // The split size is counted in KByte in an int.
     static constexpr std::int64_t MaxSplitSize = std::int64_t{INT_MAX} * 1024 + 1023;
     // The largest file on a FAT32 file system, and the largest split size whose part 000, one
@@ -40,6 +44,12 @@ class TPartSetFormat {
 
     // The number of parts of Length bytes at SplitSize; an empty source makes one part.
     static std::int64_t CountParts(std::int64_t Length, std::int64_t SplitSize);
+    // Recovery parts that a set of DataParts parts cannot have. More parts than a set may have
+    // are the splitter's to refuse.
+    static bool TooManyPositions(int DataParts, int RecoveryParts) {
+        return RecoveryParts > 0 && DataParts <= MaxParts &&
+               DataParts + RecoveryParts > MaxPositions;
+    }
     // Where the data of part No start in its file.
     static std::int64_t DataStart(int No) { return No == 0 ? 1 : 0; }
     // The bytes of part No of a set of Count parts that are no data.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/format/TPartSetFormat.h"
-#include "engine/recovery/TRecoveryHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -124,7 +123,7 @@ std::vector<std::string> TMediumFollower::SetFilesOn(const TMedium& Medium,
     for (int no = 0; no < TPartSetFormat::MaxParts; ++no) {
         look(TPartSetFormat::DataPartFileName(BaseName, no));
     }
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
         look(TPartSetFormat::RecoveryPartFileName(BaseName, index));
     }
     return names;

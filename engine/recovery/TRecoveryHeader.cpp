@@ -50,11 +50,6 @@ TRecoveryHeader TRecoveryHeader::ForSplit(int DataParts, int RecoveryParts, std:
     return set;
 }
 
-bool TRecoveryHeader::TooManyPositions(int DataParts, int RecoveryParts) {
-    return RecoveryParts > 0 && DataParts <= TPartSetFormat::MaxParts &&
-           DataParts + RecoveryParts > MaxPositions;
-}
-
 TRecoveryHeader::TBytes TRecoveryHeader::Encode() const {
     TBytes bytes{};
     std::ranges::copy(Magic, bytes.begin());
@@ -100,9 +95,9 @@ bool TRecoveryHeader::Consistent() const {
     // Every part of a set of two or more holds at least one data byte.
     const std::int64_t shortestLast = DataParts == 1 ? 0 : 1;
     return FormatVersion >= FirstVersion && FormatVersion <= Version && DataParts >= 1 &&
-           RecoveryParts >= 1 && RecoveryParts <= MaxRecoveryParts &&
-           DataParts + RecoveryParts <= MaxPositions && Index >= 0 && Index < RecoveryParts &&
-           SplitSize >= 1 && SplitSize <= TPartSetFormat::MaxSplitSize &&
+           RecoveryParts >= 1 && RecoveryParts <= TPartSetFormat::MaxRecoveryParts &&
+           DataParts + RecoveryParts <= TPartSetFormat::MaxPositions && Index >= 0 &&
+           Index < RecoveryParts && SplitSize >= 1 && SplitSize <= TPartSetFormat::MaxSplitSize &&
            LastLength >= shortestLast && LastLength <= SplitSize;
 }
 

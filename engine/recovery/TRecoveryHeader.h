@@ -21,9 +21,6 @@ struct TRecoveryHeader {
     // The version written; the first one is read as well.
     static constexpr int Version = 2;
     static constexpr int FirstVersion = 1;
-    static constexpr int MaxRecoveryParts = 99;
-    // A code over bytes has at most 256 positions.
-    static constexpr int MaxPositions = 256;
 
     using TBytes = std::array<unsigned char, Size>;
 
@@ -37,10 +34,6 @@ struct TRecoveryHeader {
     // The shape of the set of DataParts parts cut from SourceLength bytes.
     static TRecoveryHeader ForSplit(int DataParts, int RecoveryParts, std::int64_t SplitSize,
                                     std::int64_t SourceLength);
-
-    // Recovery parts that a set of DataParts parts cannot have. More parts than a set may have
-    // are the splitter's to refuse.
-    static bool TooManyPositions(int DataParts, int RecoveryParts);
 
     TBytes Encode() const;
     // Fills Header only when the bytes are a header of this version that holds together.

@@ -321,7 +321,7 @@ void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
 }
 
 int TRecoveryRepair::ManifestDataParts() const {
-    const int most = TRecoveryHeader::MaxPositions - FManifest->RecoveryParts(FBaseName);
+    const int most = TPartSetFormat::MaxPositions - FManifest->RecoveryParts(FBaseName);
     int count = 0;
     while (count < most &&
            FManifest->Find(ExtractFileName(TPartSetFormat::DataPartName(FDir, FBaseName, count)))) {
@@ -332,10 +332,10 @@ int TRecoveryRepair::ManifestDataParts() const {
 
 std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) const {
     std::vector<std::string> names;
-    for (int no = 0; no < TRecoveryHeader::MaxPositions; ++no) {
+    for (int no = 0; no < TPartSetFormat::MaxPositions; ++no) {
         names.push_back(ExtractFileName(TPartSetFormat::DataPartName(FDir, FBaseName, no)));
     }
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
         names.push_back(TPartSetFormat::RecoveryPartFileName(FBaseName, index));
     }
     std::vector<std::string> hashed;
@@ -691,7 +691,7 @@ std::string TRecoveryRepair::Found(const std::string& Path) const {
 }
 
 bool TRecoveryRepair::Present() const {
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
         if (FileExists(Found(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index)))) {
             return true;
         }

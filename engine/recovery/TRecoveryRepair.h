@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/recovery/TCellRepair.h"
 #include "engine/recovery/TRecoveryHeader.h"
 #include "engine/recovery/TRecoveryStripes.h"

@@ -1,11 +1,10 @@
 #include "engine/recovery/TSetRepair.h"
 
-#include <cerrno>
-
 #include "engine/recovery/ENoRecoveryPart.h"
+#include "engine/text/ManifestTexts.h"
+#include "engine/text/OutcomeTexts.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "platform/StreamErrors.h"
 
 namespace quarzel {
 
@@ -19,9 +18,7 @@ TManifest TSetRepair::LoadManifest() const {
     const std::string path = JoinPath(FDir, TManifest::FileName(FBaseName));
     // A name that exists in any form is read, so that what is wrong with it is told.
     if (!NameExists(path)) {
-        throw Exception(
-            Tr(FLanguage, "Die Prüfsummendatei fehlt: \n", "The checksum file is missing: \n") +
-            path + "\n" + SysErrorMessage(ENOENT));
+        throw Exception(ManifestMissingText(FLanguage, path));
     }
     return TManifest::Load(path, FLanguage);
 }
@@ -30,9 +27,7 @@ void TSetRepair::Examine() {
     FManifest = LoadManifest();
     FManifest->CheckParts(FBaseName, std::nullopt);
     if (FManifest->RecoveryParts(FBaseName) == 0) {
-        throw ENoRecoveryPart(Tr(FLanguage, "Der Teilesatz hat keine Wiederherstellungsteile: \n",
-                                 "The part set has no recovery parts: \n") +
-                              JoinPath(FDir, FBaseName));
+        throw ENoRecoveryPart(NoRecoveryPartsText(FLanguage, JoinPath(FDir, FBaseName)));
     }
     FRepair.Examine(*FManifest);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/recovery/TRecoveryRepair.h"
 #include "engine/run/SplitEvents.h"
 #include "platform/SplitLanguage.h"

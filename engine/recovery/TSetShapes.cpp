@@ -13,8 +13,8 @@ TSetShapes::TSetShapes(std::string Dir, std::string BaseName,
     : FDir(std::move(Dir)), FBaseName(std::move(BaseName)), FLocate(std::move(Locate)) {}
 
 TFoundHeaders TSetShapes::ReadHeaders() const {
-    TFoundHeaders found(TRecoveryHeader::MaxRecoveryParts);
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    TFoundHeaders found(TPartSetFormat::MaxRecoveryParts);
+    for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
         const std::string path = FLocate(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index));
         const auto entry = FindEntry(path);
         if (!entry || entry->IsDirectory) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "platform/SplitLanguage.h"
 
 namespace quarzel {

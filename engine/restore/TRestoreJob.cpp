@@ -1,10 +1,10 @@
 #include "engine/restore/TRestoreJob.h"
 
+#include "engine/format/EPartMissing.h"
 #include "engine/format/TPartSetFormat.h"
 #include "engine/recovery/ENoRecoveryPart.h"
 #include "engine/recovery/TRecoveryRepair.h"
 #include "engine/restore/TRestoredFile.h"
-#include "engine/run/EPartMissing.h"
 #include "engine/run/TBlockCopy.h"
 #include "engine/run/THashingRun.h"
 #include "engine/run/TRunContext.h"

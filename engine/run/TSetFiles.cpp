@@ -1,8 +1,7 @@
 #include "engine/run/TSetFiles.h"
 
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
-#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/manifest/TManifest.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/StreamErrors.h"
@@ -14,7 +13,7 @@ TSetFiles::TSetFiles(std::string Dir, std::string BaseName, int Count)
 
 std::vector<std::string> TSetFiles::Others() const {
     std::vector<std::string> names;
-    for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+    for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
         names.push_back(TPartSetFormat::RecoveryPartName(FDir, FBaseName, index));
     }
     names.push_back(JoinPath(FDir, TManifest::FileName(FBaseName)));

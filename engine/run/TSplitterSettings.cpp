@@ -1,7 +1,7 @@
 #include "engine/run/TSplitterSettings.h"
 
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "platform/Paths.h"
 
 namespace quarzel {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/format/TPartSetFormat.h"
-#include "engine/recovery/TRecoveryHeader.h"
 #include "engine/run/MediumQueries.h"
 #include "engine/run/TBlockCopy.h"
 #include "engine/run/THashingRun.h"
@@ -252,7 +251,7 @@ void TSplitJob::RemoveStaleFiles(int No) const {
     // A manifest of an earlier set of this name must never vouch for the new parts.
     RemoveFileIfExists(settings.ManifestPath(FRun.Folder()));
     // Nor may its recovery parts count as parts of the new set. A folder is the user's.
-    for (int index = settings.SplitRecoveryParts(); index < TRecoveryHeader::MaxRecoveryParts;
+    for (int index = settings.SplitRecoveryParts(); index < TPartSetFormat::MaxRecoveryParts;
          ++index) {
         const std::string path =
             TPartSetFormat::RecoveryPartName(FRun.Folder(), settings.BaseName, index);

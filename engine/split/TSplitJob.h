@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/split/THeldParts.h"
 
 namespace quarzel {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/run/MediumQueries.h"
 #include "engine/run/TRunContext.h"
 #include "engine/split/TSplitJob.h"

@@ -1,6 +1,6 @@
 #include "engine/text/LocalizedErrors.h"
 
-#include "engine/run/EPartDamaged.h"
+#include "engine/format/EPartDamaged.h"
 #include "engine/text/StreamErrorText.h"
 
 namespace quarzel {

@@ -122,4 +122,10 @@ const char* TooManyPositionsText(TSplitLanguage Language) {
               "More than 256 parts and recovery parts: ");
 }
 
+std::string NoRecoveryPartsText(TSplitLanguage Language, const std::string& Path) {
+    return Tr(Language, "Der Teilesatz hat keine Wiederherstellungsteile: \n",
+              "The part set has no recovery parts: \n") +
+           Path;
+}
+
 }  // namespace quarzel

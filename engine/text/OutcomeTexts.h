@@ -23,6 +23,8 @@ std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName
                             std::int64_t Missing);
 // Why a part file is damaged where its SHA-256 is not the manifest's.
 const char* HashMismatchText(TSplitLanguage Language);
+// Repair of the set at Path, which has no recovery parts.
+std::string NoRecoveryPartsText(TSplitLanguage Language, const std::string& Path);
 // Lost parts of a set of Positions parts and recovery parts against the RecoveryParts that
 // could rebuild them.
 std::string TooMuchLostText(TSplitLanguage Language, int Lost, int Positions, int RecoveryParts);

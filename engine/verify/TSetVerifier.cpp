@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/restore/TCompleteness.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/OutcomeTexts.h"

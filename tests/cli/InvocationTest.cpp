@@ -12,8 +12,8 @@
 
 #include "CliProcess.h"
 #include "engine/FileSplitter.h"
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/recovery/TCellTable.h"
 #include "engine/recovery/TRecoveryWriter.h"
 #include "platform/FileHashes.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/run/EPartDamaged.h"
+#include "engine/format/EPartDamaged.h"
 #include "support/ErrorOf.h"
 
 namespace quarzel::test {

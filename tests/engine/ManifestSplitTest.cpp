@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 #include "platform/StreamErrors.h"
 #include "support/ErrorOf.h"
 #include "support/Shell.h"

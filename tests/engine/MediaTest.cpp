@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "SplitterFixture.h"
-#include "engine/run/EPartDamaged.h"
+#include "engine/format/EPartDamaged.h"
 #include "engine/text/MediumTexts.h"
 #include "engine/text/OutcomeTexts.h"
 #include "platform/Paths.h"

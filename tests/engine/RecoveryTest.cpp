@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "SplitterFixture.h"
-#include "engine/format/TManifest.h"
+#include "engine/format/EPartMissing.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/recovery/TRecoveryRepair.h"
 #include "engine/recovery/TRecoveryStripes.h"
 #include "engine/recovery/TRecoveryWriter.h"
-#include "engine/run/EPartMissing.h"
 #include "platform/FileHashes.h"
 #include "platform/Paths.h"
 #include "support/ErrorOf.h"
@@ -289,7 +289,7 @@ TEST_F(TRecovery, ASplitRemovesTheRecoveryPartsOfAnEarlierSet) {
         Splitter.SetRecoveryParts(c.RecoveryParts);
         ASSERT_TRUE(Splitter.Split());
         TStrings kept;
-        for (int index = 0; index < TRecoveryHeader::MaxRecoveryParts; ++index) {
+        for (int index = 0; index < TPartSetFormat::MaxRecoveryParts; ++index) {
             if (Exists(TPartSetFormat::RecoveryPartName(DestDir, BaseName, index))) {
                 kept.push_back(TPartSetFormat::RecoveryPartFileName(BaseName, index));
             }

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "SplitterFixture.h"
-#include "engine/run/EPartDamaged.h"
+#include "engine/format/EPartDamaged.h"
 #include "platform/Handles.h"
 #include "platform/THandleStream.h"
 #include "support/ErrorOf.h"

@@ -1,4 +1,4 @@
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 
 #include <gtest/gtest.h>
 

@@ -34,8 +34,8 @@
 #include "TDamage.h"
 #include "TFolderSnapshot.h"
 #include "TSetCopy.h"
-#include "engine/format/TManifest.h"
 #include "engine/format/TPartSetFormat.h"
+#include "engine/manifest/TManifest.h"
 #include "engine/text/OutcomeTexts.h"
 #include "support/Shell.h"
 

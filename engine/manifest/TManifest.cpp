@@ -1,10 +1,10 @@
-#include "engine/format/TManifest.h"
+#include "engine/manifest/TManifest.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/format/TPartSetFormat.h"
-#include "engine/recovery/TRecoveryHeader.h"
+#include "engine/text/ManifestTexts.h"
 #include "engine/text/StreamErrorText.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -96,15 +96,13 @@ TManifest TManifest::Load(const std::string& Path, TSplitLanguage Language) {
     TManifest manifest(Language, Path);
     const auto entry = FindEntry(Path);
     if (entry && entry->Size > MaxSize) {
-        manifest.RaiseInvalid(Tr(Language, "Die Datei ist zu groß.", "The file is too large."));
+        manifest.RaiseInvalid(ManifestTooLargeText(Language));
     }
     std::string text;
     try {
         text = ReadFileText(Path);
     } catch (const EStreamError& error) {
-        throw Exception(Tr(Language, "Die Prüfsummendatei konnte nicht gelesen werden: \n",
-                           "Unable to read the checksum file: \n") +
-                        Path + "\n" + StreamErrorReason(Language, error));
+        throw Exception(ManifestUnreadableText(Language, Path, StreamErrorReason(Language, error)));
     }
     return Parse(text, Path, Language);
 }
@@ -124,14 +122,10 @@ TManifest TManifest::Parse(std::string_view Text, const std::string& Path,
         }
         auto entry = ParseLine(line, number);
         if (!entry) {
-            manifest.RaiseInvalid(Tr(Language, "Zeile ", "Line ") + std::to_string(number) +
-                                  Tr(Language, " entspricht nicht dem Format von sha256sum.",
-                                     " is not in the format of sha256sum."));
+            manifest.RaiseInvalid(ManifestLineFormatText(Language, number));
         }
         if (manifest.Find(entry->Name)) {
-            manifest.RaiseInvalid(
-                Tr(Language, "Zeile ", "Line ") + std::to_string(number) +
-                Tr(Language, " nennt ein zweites Mal: ", " names a second time: ") + entry->Name);
+            manifest.RaiseInvalid(ManifestNamedTwiceText(Language, number, entry->Name));
         }
         manifest.FEntries.push_back(std::move(*entry));
     }
@@ -150,7 +144,7 @@ std::optional<std::string> TManifest::Find(const std::string& Name) const {
 std::string TManifest::Expect(const std::string& Name) const {
     auto hash = Find(Name);
     if (!hash) {
-        RaiseInvalid(Tr(FLanguage, "Es fehlt die Zeile für: ", "There is no line for: ") + Name);
+        RaiseInvalid(ManifestNoLineText(FLanguage, Name));
     }
     return std::move(*hash);
 }
@@ -187,10 +181,7 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
             ++no;
         }
         if (no == limit) {
-            RaiseInvalid(Tr(FLanguage, "Zeile ", "Line ") + std::to_string(entry.Line) +
-                         Tr(FLanguage, " nennt eine Datei, die nicht zum Teilesatz gehört: ",
-                            " names a file that does not belong to the part set: ") +
-                         entry.Name);
+            RaiseInvalid(ManifestForeignNameText(FLanguage, entry.Line, entry.Name));
         }
         named[static_cast<std::size_t>(no)] = true;
     }
@@ -203,7 +194,7 @@ void TManifest::CheckParts(const std::string& BaseName, std::optional<int> Count
 
 int TManifest::RecoveryParts(const std::string& BaseName) const {
     int count = 0;
-    while (count < TRecoveryHeader::MaxRecoveryParts &&
+    while (count < TPartSetFormat::MaxRecoveryParts &&
            Find(TPartSetFormat::RecoveryPartFileName(BaseName, count))) {
         ++count;
     }
@@ -211,9 +202,7 @@ int TManifest::RecoveryParts(const std::string& BaseName) const {
 }
 
 void TManifest::RaiseInvalid(const std::string& Detail) const {
-    throw Exception(Tr(FLanguage, "Die Prüfsummendatei ist fehlerhaft: \n",
-                       "The checksum file is invalid: \n") +
-                    FPath + "\n" + Detail);
+    throw Exception(ManifestInvalidText(FLanguage, FPath, Detail));
 }
 
 }  // namespace quarzel
