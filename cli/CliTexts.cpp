@@ -226,4 +226,15 @@ std::string UsageErrorText(const TCliOptions& Options, TSplitLanguage Language) 
            Tr(Language, "Mehr: quarzel-cli --help\n", "More: quarzel-cli --help\n");
 }
 
+std::string MissingPartsLines(std::string Missing) {
+    if (Missing.back() != '\n') {
+        Missing += '\n';
+    }
+    return Missing;
+}
+
+std::string MissingPartsText(TSplitLanguage Language, const std::string& Missing) {
+    return FilesNotFoundText(Language) + MissingPartsLines(Missing);
+}
+
 }  // namespace quarzel::cli
