@@ -31,13 +31,15 @@ struct TOption {
     }
 };
 
-constexpr std::array<TOption, 11> Options = {{
+constexpr std::array<TOption, 13> Options = {{
     {"--size", "", true, ForSplit},
     {"--recovery", "", true, ForSplit},
     {"--name", "", true, ForSplit},
     {"--no-manifest", "", false, ForSplit},
     {"--ask-disk", "", false, ForSplit | ForRestore},
     {"--eject", "", false, ForSplit},
+    {"--read-back", "", false, ForSplit},
+    {"--no-read-back", "", false, ForSplit},
     {"--no-overwrite", "", false, ForSplit | ForRestore},
     {"--lang", "", true, ForAll},
     {"--quiet", "-q", false, ForSplit | ForRestore | ForRepair},
@@ -190,6 +192,9 @@ void TParser::Apply(const TOption& Option, const std::string& Value) {
         // Ejecting a medium only makes sense where the next one is asked for.
         FResult.Eject = true;
         FResult.AskDisk = true;
+    } else if (Option.Name == "--read-back" || Option.Name == "--no-read-back") {
+        // The last one given counts.
+        FResult.ReadBack = Option.Name == "--read-back";
     } else if (Option.Name == "--no-overwrite") {
         FResult.NoOverwrite = true;
     } else if (Option.Name == "--quiet") {

@@ -47,6 +47,8 @@ struct TCliOptions {
     std::string Name;
     bool NoManifest = false;
     bool AskDisk = false;
+    // --read-back and --no-read-back; nothing where the split's destination decides.
+    std::optional<bool> ReadBack;
     // Eject each medium through UDisks2 once its parts are on it; implies AskDisk.
     bool Eject = false;
     bool NoOverwrite = false;

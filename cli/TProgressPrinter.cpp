@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/CliTexts.h"
+#include "engine/text/ReadBackTexts.h"
 #include "platform/Handles.h"
 
 namespace quarzel::cli {
@@ -83,6 +84,16 @@ void TProgressPrinter::RecoveryPartDone(int Index, int Count, const std::string&
                                            "recovery part %d/%d done: "),
                                         Index + 1, Count) +
                                      Name + "\n");
+    }
+}
+
+void TProgressPrinter::ReadBack(const std::string& Medium, int Percent) {
+    if (FStyle == TProgressStyle::Lines && Medium != FReadingBack) {
+        WriteText(STDERR_FILENO, ReadingBackText(FLanguage, Medium) + "\n");
+    }
+    FReadingBack = Percent < 100 ? Medium : std::string();
+    if (IsTimeToShow(Percent == 100)) {
+        Live(ReadingBackText(FLanguage, Medium) + Format(" ... %d%%", Percent));
     }
 }
 

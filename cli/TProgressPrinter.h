@@ -36,6 +36,9 @@ class TProgressPrinter {
     // The pass that computes the recovery parts, and each of them finished.
     void Recovery(int Percent);
     void RecoveryPartDone(int Index, int Count, const std::string& Name);
+    // A split reading back what it wrote on the medium labelled Medium; a line of its own for
+    // each time it begins there, where lines are written.
+    void ReadBack(const std::string& Medium, int Percent);
     void Verified();
     // A line of its own on where a part goes or what happened to a medium; shown in every
     // style but the quiet one.
@@ -65,6 +68,8 @@ class TProgressPrinter {
     std::int64_t FCurrentBytes = 0;
     int FCurrentPercent = 0;
     bool FLineOpen = false;
+    // The medium that reads back now, in the lines told.
+    std::string FReadingBack;
 };
 
 }  // namespace quarzel::cli

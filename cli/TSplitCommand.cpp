@@ -44,6 +44,14 @@ int TSplitCommand::Run() {
         printer.Recovery(percent);
         Abort = StopRequested();
     };
+    FSplitter.OnReadBackProgress = [&printer](const std::string& medium, int percent, bool& Abort) {
+        printer.ReadBack(medium, percent);
+        Abort = StopRequested();
+    };
+    if (FOptions.ReadBack) {
+        FSplitter.SetReadBack(*FOptions.ReadBack ? TReadBackChoice::Always
+                                                 : TReadBackChoice::Never);
+    }
     FSplitter.OnRecoveryPartDone = [this, &printer](int no, const std::string& filename,
                                                     bool& Abort) {
         printer.EndLine();

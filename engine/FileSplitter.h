@@ -49,6 +49,9 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     // next medium is asked for.
     bool EjectMedia() const { return FSettings.EjectMedia; }
     void SetEjectMedia(bool Value) { FSettings.EjectMedia = Value; }
+    // Whether Split reads back from its medium every file it wrote: Auto where the destination
+    // is a user medium or DiskRequest is set.
+    void SetReadBack(TReadBackChoice Value) { FSettings.ReadBack = Value; }
     // Where the media come from; tests make media of their own mounts.
     void SetMediaSource(TMediaSource Value) { FSettings.Media = std::move(Value); }
     // For a question for a medium that the window puts itself: the text on the media that

@@ -19,6 +19,8 @@ using TSplitPercentEvent = std::function<void(int percent, bool& Abort)>;
 using TSplitFileExistsEvent = std::function<void(const std::string& filename, bool& Abort)>;
 using TSplitRebuiltEvent = std::function<void(const std::string& Path)>;
 using TSplitNewsEvent = std::function<void(const std::string& Text)>;
+using TSplitReadBackEvent =
+    std::function<void(const std::string& medium, int percent, bool& Abort)>;
 
 // The events of the splitter, which every job of a run raises.
 struct TSplitEvents {
@@ -40,6 +42,8 @@ struct TSplitEvents {
     TSplitFileEvent OnPartPlaced;
     // What happened to a medium on the way: ejected, or why it could not be.
     TSplitNewsEvent OnMediumNews;
+    // A split reads back what it wrote on the medium labelled medium: percent of its bytes.
+    TSplitReadBackEvent OnReadBackProgress;
 };
 
 }  // namespace quarzel

@@ -53,6 +53,9 @@ bool TRunContext::WaitForMedium(int No, int Total, const std::string& FileName) 
     if (!FSettings.DiskRequest) {
         return true;
     }
+    if (FMediumDone && !FMediumDone()) {
+        return false;
+    }
     EjectWrittenMedium();
     return AskInsert(No, Total, FileName) && FollowMedium(No, Total, FileName);
 }

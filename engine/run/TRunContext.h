@@ -58,6 +58,11 @@ class TRunContext {
 
     // Before the first file of a run: where the set is, Dir, and which medium holds it.
     void BeginMedia(const std::string& Dir);
+    // The destination lay on a user medium when the run began.
+    bool DestOnUserMedium() const { return FMedia.Following(); }
+    // Called before the question for the next medium, once nothing more goes onto the one
+    // written last; false where the run stops.
+    void SetMediumDone(std::function<bool()> Hook) { FMediumDone = std::move(Hook); }
     // Where a file of the set that would lie at Path is found, on whichever medium.
     // Only where the user said the set is on several media: a file of the same name on a
     // stick of another set must not stand in for a part otherwise.
@@ -155,6 +160,7 @@ class TRunContext {
     std::optional<TMedium> FEjected;
     // The part asked for last, so that a second question for it tells why.
     std::string FAskedPart;
+    std::function<bool()> FMediumDone;
 };
 
 }  // namespace quarzel

@@ -10,6 +10,10 @@ namespace quarzel {
 
 class THandleStream;
 
+// Whether a split reads back what it wrote on a medium: as its destination asks, or as the
+// user forced it.
+enum class TReadBackChoice { Auto, Always, Never };
+
 // What the splitter's properties say, as every job of a run reads it.
 struct TSplitterSettings {
     TSplitLanguage Language = lanDE;
@@ -27,6 +31,8 @@ struct TSplitterSettings {
     bool KeepResponsive = false;
     // Where media are asked for, each medium written is ejected before the next is asked for.
     bool EjectMedia = false;
+    // Auto reads back where the destination is a user medium or media are asked for.
+    TReadBackChoice ReadBack = TReadBackChoice::Auto;
     TMediaSource Media = TMediaSource::System();
     THandleStream* SourceStream = nullptr;
     THandleStream* DestStream = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/StopRequest.h"
 #include "platform/TFileStream.h"
+#include "platform/TSha256.h"
 #include "platform/TWriteBehind.h"
 
 namespace quarzel {
@@ -24,7 +25,10 @@ constexpr int MaxParts = TPartSetFormat::MaxParts;
 
 }  // namespace
 
-TSplitJob::TSplitJob(TRunContext& Run, TBlockCopy& Copy) : FRun(Run), FCopy(Copy) {}
+TSplitJob::TSplitJob(TRunContext& Run, TBlockCopy& Copy)
+    : FRun(Run), FCopy(Copy), FReadBack(Run, Copy.Mover().Buffer(), TDataMover::BufferSize) {
+    FRun.SetMediumDone([this] { return FReadBack.MediumDone(); });
+}
 
 TSplitJob::~TSplitJob() = default;
 
@@ -33,6 +37,7 @@ bool TSplitJob::Run() {
     FRun.Go();
     FRun.SetCheckSum(0);
     FRun.BeginMedia(settings.DestDir);
+    FReadBack.Begin();
     FDigests.clear();
     // A set whose manifest cannot have a name is refused before any part is written.
     if (settings.Manifest) {
@@ -49,7 +54,7 @@ bool TSplitJob::Run() {
     }
     bool done = false;
     try {
-        const THashingRun hashing(FCopy.Mover(), settings.Manifest);
+        const THashingRun hashing(FCopy.Mover(), settings.Manifest || FReadBack.On());
         done = (settings.SourceStream != nullptr ? SplitStream() : SplitFile()) &&
                Finish(recovery.get());
     } catch (...) {
@@ -186,16 +191,12 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     RemoveStaleFiles(No);
     WriteBehind.Begin(part);
     if (No == 0) {
-        const auto countByte = static_cast<unsigned char>(parts);
-        part.Write(&countByte, 1);
-        FCopy.HashIfOn(&countByte, 1);
+        WriteFraming(part, static_cast<std::uint8_t>(parts));
     }
     const bool copied = !(last && FRun.Raise(events.OnBeforeFileProgress, No, 0)) &&
                         CopyPart(In, part, No, DataLength, last, WriteBehind);
     if (copied && last) {
-        const std::uint8_t checkSum = FRun.CheckSum();
-        part.Write(&checkSum, 1);
-        FCopy.HashIfOn(&checkSum, 1);
+        WriteFraming(part, FRun.CheckSum());
     }
     if (!copied) {
         part.Close();
@@ -206,6 +207,15 @@ bool TSplitJob::SplitPart(THandleStream& In, int No, std::int64_t DataLength, in
     if (FCopy.Mover().Hashing()) {
         FDigests.push_back(FCopy.Mover().Digest());
     }
+    // A stream cannot give its data again.
+    TReadBack::TRewrite rewrite;
+    if (!stream) {
+        rewrite = [this, No, DataLength, last](const std::string& Path) {
+            return RewritePart(No, DataLength, last, Path);
+        };
+    }
+    FReadBack.Written({name, FDigests.empty() ? std::string() : FDigests.back(), No,
+                       parts + settings.SplitRecoveryParts(), size, std::move(rewrite)});
     WriteBehind.EndFile(size);
     // The part is wholly on its medium before the next medium is asked for, the set before
     // success is reported.
@@ -285,7 +295,43 @@ void TSplitJob::SetStreamCount(int Parts) {
         mover.WriteGathered();
         again.Close();
         FDigests.front() = mover.Digest();
+        FReadBack.Changed(name, FDigests.front());
     }
+}
+
+std::string TSplitJob::RewritePart(int No, std::int64_t DataLength, bool Last,
+                                   const std::string& Path) {
+    const TSplitterSettings& settings = FRun.Settings();
+    TFileStream in(settings.SourcePath(), fmOpenRead);
+    TFileStream part(Path, fmCreate, {in.Identity()});
+    if (No == 0) {
+        WriteFraming(part, static_cast<std::uint8_t>(FRun.SplitCount()));
+    }
+    TDataMover& mover = FCopy.Mover();
+    unsigned char* const buffer = mover.Buffer();
+    const std::int64_t offset = No * settings.SplitSize;
+    for (std::int64_t done = 0; done < DataLength;) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(DataLength - done, TDataMover::BufferSize));
+        if (in.ReadAt(offset + done, buffer, count) != count) {
+            RaiseSourceChanged(settings.SourcePath(), settings.Language);
+        }
+        part.Write(buffer, count);
+        mover.Hash(buffer, count);
+        done += static_cast<std::int64_t>(count);
+    }
+    // The last part is written before any medium is read back: the checksum is complete.
+    if (Last) {
+        WriteFraming(part, FRun.CheckSum());
+    }
+    part.Close();
+    in.Close();
+    return mover.Digest();
+}
+
+void TSplitJob::WriteFraming(TFileStream& Part, std::uint8_t Byte) {
+    Part.Write(&Byte, 1);
+    FCopy.HashIfOn(&Byte, 1);
 }
 
 void TSplitJob::HoldPart(std::unique_ptr<TFileStream> Part) {
@@ -297,27 +343,39 @@ void TSplitJob::HoldPart(std::unique_ptr<TFileStream> Part) {
 }
 
 bool TSplitJob::EndSplit(const std::vector<TManifest::TEntry>& More) {
+    std::string manifest;
     // The manifest is written while the parts that it vouches for are held.
     try {
-        if (FRun.Settings().Manifest && !WriteManifest(More)) {
-            return false;
+        if (FRun.Settings().Manifest) {
+            manifest = WriteManifest(More);
+            if (manifest.empty()) {
+                return false;
+            }
         }
     } catch (...) {
         FHeldParts.Drop();
         throw;
     }
     FHeldParts.Release();
-    return true;
+    // No manifest vouches for a set whose files the medium does not give back.
+    try {
+        return FReadBack.MediumDone();
+    } catch (...) {
+        if (!manifest.empty()) {
+            RemoveFileIfExists(manifest);
+        }
+        throw;
+    }
 }
 
-bool TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const {
+std::string TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) {
     const TSplitterSettings& settings = FRun.Settings();
     // Beside the last file of the set, on the last medium.
     const int files = static_cast<int>(FRun.SplitCount() + std::ssize(More));
     const std::string path = FRun.StayOnMedium(
         files - 1, files, [&](const std::string& Folder) { return settings.ManifestPath(Folder); });
     if (path.empty()) {
-        return false;
+        return {};
     }
     TManifest manifest(settings.Language);
     for (int i = 0; i < FRun.SplitCount(); ++i) {
@@ -328,7 +386,16 @@ bool TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More) const 
         manifest.Add(entry.Name, entry.Hash);
     }
     manifest.Save(path);
-    return true;
+    const std::string text = manifest.Text();
+    TSha256 hash;
+    hash.Update(text.data(), text.size());
+    const std::string digest = hash.Final();
+    FReadBack.Written({path, digest, files - 1, files, std::ssize(text),
+                       [manifest, digest](const std::string& Path) {
+                           manifest.Save(Path);
+                           return digest;
+                       }});
+    return path;
 }
 
 void TSplitJob::Refuse(const char* German, const char* English, const std::string& Path) const {

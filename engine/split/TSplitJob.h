@@ -7,6 +7,7 @@
 
 #include "engine/manifest/TManifest.h"
 #include "engine/split/THeldParts.h"
+#include "engine/split/TReadBack.h"
 
 namespace quarzel {
 
@@ -26,6 +27,8 @@ class TSplitJob {
     // False when stopped.
     bool Run();
     TRunContext& Context() { return FRun; }
+    // What the split wrote on its media, to be read back from them.
+    TReadBack& ReadBack() { return FReadBack; }
     // Ends a split whose parts and recovery parts are written: its manifest where the settings
     // ask for one, a line for each part, then More; then lets go of its parts. False when
     // stopped.
@@ -46,9 +49,14 @@ class TSplitJob {
     // Before part No is written: the files that an earlier set of this name left and that
     // would pass for files of the new set.
     void RemoveStaleFiles(int No) const;
+    // Part No, DataLength bytes of the source's, once more at Path, as SplitPart wrote it;
+    // its SHA-256.
+    std::string RewritePart(int No, std::int64_t DataLength, bool Last, const std::string& Path);
+    // Writes Byte, framing part data, into Part and hashes it where hashing is on.
+    void WriteFraming(TFileStream& Part, std::uint8_t Byte);
     void HoldPart(std::unique_ptr<TFileStream> Part);
-    // False when stopped.
-    bool WriteManifest(const std::vector<TManifest::TEntry>& More) const;
+    // Its path; empty when stopped.
+    std::string WriteManifest(const std::vector<TManifest::TEntry>& More);
     void SetStreamCount(int Parts);
     [[noreturn]] void Refuse(const char* German, const char* English,
                              const std::string& Path = {}) const;
@@ -62,6 +70,7 @@ class TSplitJob {
     std::vector<std::string> FDigests;
     // Where part 000 went, which a stream's split completes with its count at the end.
     std::string FFirstPart;
+    TReadBack FReadBack;
 };
 
 }  // namespace quarzel

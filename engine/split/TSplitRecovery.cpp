@@ -28,7 +28,7 @@ TSplitRecovery::TSplitRecovery(TSplitJob& Job, const std::string& Source, std::i
                                      SourceBytes)),
       FWriter(Source, FSet, FRun.Language()) {
     FWriter.OnFileExists = FRun.Events().OnFileExists;
-    FWriter.HashParts = FRun.Settings().Manifest;
+    FWriter.HashParts = FRun.Settings().Manifest || FJob.ReadBack().On();
     for (int index = 0; index < FSet.RecoveryParts; ++index) {
         FIndices.push_back(index);
     }
@@ -138,9 +138,14 @@ bool TSplitRecovery::Done(const std::vector<int>& Indices) {
         paths.push_back(PartPath(index));
     }
     // Hashed as the pass wrote them, while the medium that holds them is in.
-    if (FRun.Settings().Manifest) {
+    if (FWriter.HashParts) {
         for (std::size_t i = 0; i < Indices.size(); ++i) {
             FHashes[static_cast<std::size_t>(Indices[i])] = FWriter.Hashes()[i];
+            FJob.ReadBack().Written({paths[i], FWriter.Hashes()[i], FSet.DataParts + Indices[i],
+                                     FSet.DataParts + FSet.RecoveryParts, FSet.FileSize(),
+                                     [this, index = Indices[i]](const std::string& Path) {
+                                         return Rewrite(index, Path);
+                                     }});
         }
     }
     for (std::size_t i = 0; i < Indices.size(); ++i) {
@@ -158,6 +163,15 @@ bool TSplitRecovery::EndSplit() const {
                          FHashes[static_cast<std::size_t>(index)]});
     }
     return FJob.EndSplit(lines);
+}
+
+std::string TSplitRecovery::Rewrite(int Index, const std::string& Path) {
+    // Encoded anew from the source; the question for the medium came before.
+    FWriter.OnFileExists = nullptr;
+    if (!FWriter.Write(ExtractFileDir(Path), FRun.Settings().BaseName, {Index}, FRun.CheckSum())) {
+        return {};
+    }
+    return FWriter.Hashes().front();
 }
 
 std::string TSplitRecovery::PartPath(int Index) const {

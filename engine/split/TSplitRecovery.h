@@ -44,6 +44,9 @@ class TSplitRecovery {
     // The split's end with its manifest, once its recovery parts are complete; false when
     // stopped.
     bool EndSplit() const;
+    // Recovery part Index once more at Path, which must be its name; its SHA-256, empty when
+    // stopped.
+    std::string Rewrite(int Index, const std::string& Path);
     std::string PartPath(int Index) const;
 
     TSplitJob& FJob;
