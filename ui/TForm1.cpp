@@ -21,6 +21,7 @@
 #include "QuarzelVersion.h"
 #include "engine/format/TPartSetFormat.h"
 #include "engine/text/OutcomeTexts.h"
+#include "engine/text/ReadBackTexts.h"
 #include "engine/text/StreamErrorText.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
@@ -298,6 +299,7 @@ void TForm1::BindSplitterEvents() {
     Splitter.OnRecoveryPartDone = std::bind(&TForm1::SplitterRecoveryPartDone, this, _1, _2, _3);
     Splitter.OnPartPlaced = std::bind(&TForm1::SplitterPartPlaced, this, _1, _2, _3);
     Splitter.OnMediumNews = std::bind(&TForm1::SplitterMediumNews, this, _1);
+    Splitter.OnReadBackProgress = std::bind(&TForm1::SplitterReadBackProgress, this, _1, _2, _3);
 }
 
 void TForm1::SetEnglishTexts() {
@@ -473,6 +475,12 @@ void TForm1::SplitterSumCheckProgress(int percent, bool& Abort) {
 }
 
 void TForm1::SplitterRecoveryProgress(int percent, bool& Abort) {
+    BlockPB->setValue(percent);
+    AfterProgress(Abort);
+}
+
+void TForm1::SplitterReadBackProgress(const std::string& medium, int percent, bool& Abort) {
+    FileL->setText(QString::fromStdString(ReadingBackText(Splitter.Language(), medium)));
     BlockPB->setValue(percent);
     AfterProgress(Abort);
 }

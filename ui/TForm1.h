@@ -74,6 +74,7 @@ class TForm1 : public QWidget {
     void SplitterMediumNews(const std::string& Text);
     void SplitterFileExists(const std::string& filename, bool& Abort);
     void SplitterRecoveryProgress(int percent, bool& Abort);
+    void SplitterReadBackProgress(const std::string& medium, int percent, bool& Abort);
     void SplitterRecoveryPartDone(int no, const std::string& filename, bool& Abort);
     void CompleteBtnClick();
     void DestBtnClick();

@@ -1,12 +1,14 @@
 #include "engine/split/TReadBack.h"
 
 #include <numeric>
+#include <ranges>
 
 #include "engine/run/TRunContext.h"
 #include "engine/text/LocalizedErrors.h"
 #include "engine/text/MediumTexts.h"
 #include "engine/text/ReadBackTexts.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TApplication.h"
 #include "platform/TMediumFile.h"
@@ -26,6 +28,7 @@ TReadBack::TReadBack(TRunContext& Run, unsigned char* Buffer, std::size_t Buffer
 void TReadBack::Begin() {
     const TSplitterSettings& settings = FRun.Settings();
     FPending.clear();
+    FKept.clear();
     switch (settings.ReadBack) {
         case TReadBackChoice::Always:
             FOn = true;
@@ -72,18 +75,39 @@ bool TReadBack::MediumDone() {
 
 bool TReadBack::ReadPending(std::vector<TSpoiled>& Spoiled) {
     // What is written meanwhile, where a spoiled file is written again, waits for its own turn.
+    Spoiled.clear();
+    // Nothing new went onto a medium: what was read stays as it was read.
+    if (FPending.empty()) {
+        return true;
+    }
     std::vector<TWritten> files = std::move(FPending);
     FPending.clear();
-    Spoiled.clear();
+    std::vector<TMedium> written;
+    for (const TWritten& file : files) {
+        if (auto medium = FRun.Settings().Media.MediumOf(file.Path)) {
+            written.push_back(std::move(*medium));
+        }
+    }
+    std::vector<TKept> kept = std::move(FKept);
+    FKept.clear();
+    for (TKept& file : kept | std::views::reverse) {
+        // One that went with its medium is not this medium's to answer for.
+        if (file.Medium && ContainsMedium(written, *file.Medium) && FindEntry(file.File.Path)) {
+            files.insert(files.begin(), std::move(file.File));
+        }
+    }
     const std::int64_t total =
         std::accumulate(files.begin(), files.end(), std::int64_t{0},
                         [](std::int64_t Sum, const TWritten& File) { return Sum + File.Bytes; });
     std::int64_t done = 0;
     for (TWritten& file : files) {
         try {
-            std::string medium = LabelOf(file.Path);
-            if (!ReadsBack(file, medium, done, total)) {
-                Spoiled.push_back({std::move(file), std::move(medium)});
+            std::optional<TMedium> medium = FRun.Settings().Media.MediumOf(file.Path);
+            std::string label = LabelOf(medium, file.Path);
+            if (ReadsBack(file, label, done, total)) {
+                FKept.push_back({std::move(file), std::move(medium)});
+            } else {
+                Spoiled.push_back({std::move(file), std::move(label)});
             }
         } catch (const EReadBackStopped&) {
             return false;
@@ -183,9 +207,8 @@ std::string TReadBack::SpoiledText(const std::vector<TSpoiled>& Spoiled) const {
     return text;
 }
 
-std::string TReadBack::LabelOf(const std::string& Path) const {
-    const auto medium = FRun.Settings().Media.MediumOf(Path);
-    return medium ? medium->Label : ExtractFileName(ExtractFileDir(Path));
+std::string TReadBack::LabelOf(const std::optional<TMedium>& Medium, const std::string& Path) {
+    return Medium ? Medium->Label : ExtractFileName(ExtractFileDir(Path));
 }
 
 }  // namespace quarzel

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/TMedium.h"
 
 namespace quarzel {
 
@@ -53,9 +56,13 @@ class TReadBack {
         // The label of the medium that gave it back.
         std::string Medium;
     };
+    struct TKept {
+        TWritten File;
+        std::optional<TMedium> Medium;
+    };
 
-    // Reads back the files pending; Spoiled gets those that came back other than written.
-    // False when stopped.
+    // Reads back the files pending, and again those read whole before on a medium that got
+    // more since; Spoiled gets those that came back other than written. False when stopped.
     bool ReadPending(std::vector<TSpoiled>& Spoiled);
     // Whether File, on the medium labelled Medium, reads back as written; Done counts the
     // bytes read of Total.
@@ -67,13 +74,16 @@ class TReadBack {
     bool Rewrite(std::vector<TSpoiled>& Spoiled);
     [[noreturn]] void Fail(const std::vector<TSpoiled>& Spoiled) const;
     std::string SpoiledText(const std::vector<TSpoiled>& Spoiled) const;
-    std::string LabelOf(const std::string& Path) const;
+    static std::string LabelOf(const std::optional<TMedium>& Medium, const std::string& Path);
 
     TRunContext& FRun;
     unsigned char* FBuffer;
     std::size_t FBufferSize;
     bool FOn = false;
     std::vector<TWritten> FPending;
+    // Read back whole before the question for a medium; the user may answer it with the same
+    // medium, and what goes onto it then may overwrite them.
+    std::vector<TKept> FKept;
 };
 
 }  // namespace quarzel

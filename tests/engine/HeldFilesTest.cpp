@@ -50,6 +50,9 @@ TEST_F(THeldFiles, SplitHoldsEveryPartItWroteUntilItEnds) {
         SCOPED_TRACE(diskRequest ? "a medium for each part" : "one medium");
         Splitter.SetDiskRequest(diskRequest);
         Splitter.SetManifest(true);
+        // The other run writes over a part that was let go with its medium, which a read-back
+        // would find; here only the holding counts.
+        Splitter.SetReadBack(TReadBackChoice::Never);
         std::string second = "not run";
         Log = TEventLog();
         Log.OnEvent = [&](const std::string& event) {
