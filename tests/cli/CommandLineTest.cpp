@@ -69,6 +69,27 @@ TEST(ParseCommandLine, RecoveryPartsAndRepair) {
     EXPECT_EQ(repair.Paths, std::vector<std::string>{"a"});
 }
 
+TEST(ParseCommandLine, ReadBackIsTheSplitsAndTheLastOneCounts) {
+    const struct {
+        std::vector<std::string> Options;
+        std::optional<bool> ReadBack;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--read-back"}, true},
+        {{"--no-read-back"}, false},
+        {{"--no-read-back", "--read-back"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"split", "a", "b", "--size", "1"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const TCliOptions options = ParseCommandLine(args);
+        EXPECT_EQ(options.Error, TUsageError::None) << options.ErrorDetail;
+        EXPECT_EQ(options.ReadBack, c.ReadBack) << testing::PrintToString(c.Options);
+    }
+    EXPECT_EQ(ParseCommandLine({"restore", "a", "b", "--read-back"}).Error,
+              TUsageError::OptionNotAllowed);
+}
+
 TEST(ParseCommandLine, DoubleDashEndsTheOptions) {
     const TCliOptions options = ParseCommandLine({"restore", "--", "-q", "--size"});
     EXPECT_EQ(options.Error, TUsageError::None) << options.ErrorDetail;

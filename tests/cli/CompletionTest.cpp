@@ -65,7 +65,7 @@ TEST(BashCompletion, CommandsOptionsSizesAndPaths) {
         {{"check", "x", "-"}, {"--help", "--lang", "--version", "-h"}},
         {{"restore", "--q"}, {"--quiet"}},
         {{"split", "--s"}, {"--size"}},
-        {{"split", "--no-"}, {"--no-manifest", "--no-overwrite"}},
+        {{"split", "--no-"}, {"--no-manifest", "--no-overwrite", "--no-read-back"}},
         {{"split", "-", "--name", "x", "f"}, {"folder"}},
         {{"split", "--size", ""}, {"fat32"}},
         {{"split", "--size", "700"}, {"700B", "700G", "700K", "700M"}},
