@@ -9,6 +9,8 @@
 #include "engine/run/TRunContext.h"
 #include "engine/split/TSplitRecovery.h"
 #include "engine/text/LocalizedErrors.h"
+#include "engine/text/OutcomeTexts.h"
+#include "engine/text/SplitTexts.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -45,6 +47,12 @@ bool TSplitJob::Run() {
     }
     std::unique_ptr<TSplitRecovery> recovery;
     if (settings.SourceStream == nullptr && settings.RecoveryParts > 0) {
+        if (TPartSetFormat::TooManyPositions(static_cast<int>(settings.SourceCount),
+                                             settings.RecoveryParts)) {
+            throw Exception(TooManyPositionsText(settings.Language) +
+                            std::to_string(settings.SourceCount) + " + " +
+                            std::to_string(settings.RecoveryParts));
+        }
         const auto source = FindEntry(settings.SourcePath());
         recovery = std::make_unique<TSplitRecovery>(*this, settings.SourcePath(),
                                                     source ? source->Size : 0);
@@ -109,8 +117,7 @@ bool TSplitJob::SplitStream() {
     int parts = 0;
     while (parts == 0 || !settings.SourceStream->AtEnd()) {
         if (parts == MaxParts) {
-            Refuse("Zu viele Dateien: mehr als 255 (max. 255).",
-                   "Too many files: more than 255 (max. 255).");
+            Refuse(TSplitRefusal::StreamTooLong);
         }
         if (!SplitPart(*settings.SourceStream, parts++, settings.SplitSize, blockPercent,
                        writeBehind)) {
@@ -126,28 +133,24 @@ std::int64_t TSplitJob::CheckSplitInput() const {
     const std::string source = settings.SourcePath();
     const std::int64_t parts = FRun.SplitCount();
     if (parts > MaxParts) {
-        throw Exception(Tr(settings.Language, "Zu viele Dateien: ", "Too many files: ") +
-                        std::to_string(parts) + " (max. 255).");
+        throw Exception(TooManyPartsText(settings.Language, parts));
     }
     FRun.CheckDestDir();
     if (!ExDirectory(settings.SourceDir)) {
-        Refuse("Das Quellverzeichnis existiert nicht: \n", "The source directory not exists: \n",
-               settings.SourceDir);
+        Refuse(TSplitRefusal::SourceDirMissing, settings.SourceDir);
     }
     if (settings.SourceFile.empty() || DirectoryExists(source)) {
-        Refuse("Die Quelle ist ein Ordner, keine Datei: \n",
-               "The source is a folder, not a file: \n", source);
+        Refuse(TSplitRefusal::SourceIsFolder, source);
     }
     if (!FileExists(source)) {
-        Refuse("Die Quelldatei existiert nicht: \n", "The source file not exists: \n", source);
+        Refuse(TSplitRefusal::SourceMissing, source);
     }
     if (parts < 1) {
-        Refuse("Unbekannter Fehler.", "Unknown error.");
+        Refuse(TSplitRefusal::Unknown);
     }
     const auto entry = FindEntry(source);
     if (!entry) {
-        Refuse("Die Quelldatei konnte nicht geöffnet werden: \n",
-               "Unable to open the souce file: \n", source);
+        Refuse(TSplitRefusal::SourceUnopenable, source);
     }
     // The count was made when the properties were set; a part set cut from a source that has
     // changed since would not restore.
@@ -160,7 +163,7 @@ std::int64_t TSplitJob::CheckSplitInput() const {
 void TSplitJob::CheckStreamInput() const {
     FRun.CheckDestDir();
     if (FRun.Settings().SplitSize < 1) {
-        Refuse("Unbekannter Fehler.", "Unknown error.");
+        Refuse(TSplitRefusal::Unknown);
     }
 }
 
@@ -398,8 +401,8 @@ std::string TSplitJob::WriteManifest(const std::vector<TManifest::TEntry>& More)
     return path;
 }
 
-void TSplitJob::Refuse(const char* German, const char* English, const std::string& Path) const {
-    throw Exception(Tr(FRun.Settings().Language, German, English) + Path,
+void TSplitJob::Refuse(TSplitRefusal Why, const std::string& Path) const {
+    throw Exception(SplitRefusalText(FRun.Settings().Language, Why) + Path,
                     Path.empty() ? 0 : LookupError(Path));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/manifest/TManifest.h"
 #include "engine/split/THeldParts.h"
 #include "engine/split/TReadBack.h"
+#include "engine/text/SplitTexts.h"
 
 namespace quarzel {
 
@@ -58,8 +59,7 @@ class TSplitJob {
     // Its path; empty when stopped.
     std::string WriteManifest(const std::vector<TManifest::TEntry>& More);
     void SetStreamCount(int Parts);
-    [[noreturn]] void Refuse(const char* German, const char* English,
-                             const std::string& Path = {}) const;
+    [[noreturn]] void Refuse(TSplitRefusal Why, const std::string& Path = {}) const;
 
     TRunContext& FRun;
     TBlockCopy& FCopy;

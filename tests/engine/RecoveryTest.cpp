@@ -656,6 +656,16 @@ TEST_F(TRecovery, SetsOfOnePartAndOfTheMostParts) {
     }
 }
 
+// Every caller of the splitter, not only the front ends, is refused with the counts before
+// anything is written.
+TEST_F(TRecovery, ASplitWithMorePositionsThanTheCodeHasIsRefused) {
+    UseSource(Pattern(250 * 100), 100);
+    Splitter.SetRecoveryParts(7);
+    EXPECT_EQ(ErrorOf([&] { Splitter.Split(); }),
+              "Mehr als 256 Teile und Wiederherstellungsteile: 250 + 7");
+    EXPECT_TRUE(std::filesystem::is_empty(DestDir));
+}
+
 TEST_F(TRecovery, ARestoreRebuildsMissingPartsOnTheWay) {
     for (const int version : {1, 2}) {
         SCOPED_TRACE("version " + std::to_string(version));
