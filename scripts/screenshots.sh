@@ -4,16 +4,19 @@
 # Liberation Sans and on a system that has only DejaVu, and scaled by two as on a HiDPI
 # screen; and the question for a medium with a medium found, also after an eject refused
 # because programs hold the medium, with Liberation Sans and on a system with only DejaVu,
-# scaled by two. Writes docs/screenshot-*.png.
-#   scripts/screenshots.sh [PROGRAM [DIALOG]]
-# (default build/ui/quarzel and build/ui/quarzel-medium-dialog-shot, which
-# `cmake --build build --target quarzel-medium-dialog-shot` builds); SHOTS=window or
-# SHOTS=medium takes only the window's or only the question's.
+# scaled by two; and the window reading back a split from its medium, light and dark, German
+# and English. Writes docs/screenshot-*.png.
+#   scripts/screenshots.sh [PROGRAM [DIALOG [READBACK]]]
+# (default build/ui/quarzel, build/ui/quarzel-medium-dialog-shot and
+# build/ui/quarzel-read-back-shot, which `cmake --build build --target
+# quarzel-medium-dialog-shot quarzel-read-back-shot` builds); SHOTS=window, SHOTS=medium or
+# SHOTS=read-back takes only the window's, the question's or the read-back's.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$top/build/ui/quarzel}")
 dialog=$(realpath "${2:-$top/build/ui/quarzel-medium-dialog-shot}")
+readback=$(realpath "${3:-$top/build/ui/quarzel-read-back-shot}")
 shots=${SHOTS:-all}
 "$top/scripts/install-packages.sh" xvfb xauth imagemagick xdotool qt6ct fonts-liberation \
     fonts-dejavu-core
@@ -55,6 +58,14 @@ medium() {
     photograph "$1" '^Info$' "$2" "$3" "$4" "$5" "$dialog" "$6"
 }
 
+# reading_back NAME LOCALE THEME FONT SCALE: the window part-way through reading back a split
+# of 40 MB from a folder named STICK.
+reading_back() {
+    mkdir "$work/$1" "$work/$1/STICK"
+    photograph "$1" '^Quarzel$' "$2" "$3" "$4" "$5" "$readback" "$work/film.bin" \
+        "$work/$1/STICK"
+}
+
 # photograph NAME TITLE LOCALE THEME FONT SCALE COMMAND...: the window titled TITLE that
 # COMMAND opens.
 photograph() {
@@ -90,7 +101,7 @@ photograph() {
     echo "docs/screenshot-$name.png"
 }
 
-if [ "$shots" != medium ]; then
+if [ "$shots" = all ] || [ "$shots" = window ]; then
     shot de de_DE.UTF-8 light liberation 1
     shot en en_US.UTF-8 light liberation 1
     shot de-dark de_DE.UTF-8 dark liberation 1
@@ -101,7 +112,7 @@ if [ "$shots" != medium ]; then
     shot de-scale2 de_DE.UTF-8 light liberation 2
     shot en-restore-dark-scale2 en_US.UTF-8 dark liberation 2 /media/stick/film.mkv.000
 fi
-if [ "$shots" != window ]; then
+if [ "$shots" = all ] || [ "$shots" = medium ]; then
     medium de-medium-found de_DE.UTF-8 light liberation 1 eject
     medium en-medium-choice-dark en_US.UTF-8 dark liberation 1 choices
     medium de-medium-found-dejavu-scale2 de_DE.UTF-8 light dejavu 2 eject
@@ -120,4 +131,11 @@ if [ "$shots" != window ]; then
     medium en-medium-busy-dejavu-scale2 en_US.UTF-8 light dejavu 2 busy
     medium de-medium-busy-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2 busy
     medium en-medium-busy-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2 busy
+fi
+if [ "$shots" = all ] || [ "$shots" = read-back ]; then
+    head -c 40M /dev/zero >"$work/film.bin"
+    reading_back de-read-back de_DE.UTF-8 light liberation 1
+    reading_back en-read-back en_US.UTF-8 light liberation 1
+    reading_back de-read-back-dark de_DE.UTF-8 dark liberation 1
+    reading_back en-read-back-dark en_US.UTF-8 dark liberation 1
 fi
