@@ -29,6 +29,9 @@
 #   onto a slow device (as root: ext4 on a loop device under a write limit of 64 MiB/s, from
 #   a 256 MiB source):
 #     split at 5 MiB parts             against  split -b 5M, then sync
+#     split at 5 MiB parts reading     against  split -b 5M, sync, then cat of the parts after
+#     back what it wrote (--read-back)          a cache drop; and the peak memory of the split
+#                                               with read-back against without
 # and measures the peak memory of split and restore, with and without a manifest, for a
 # 1 GiB and a 4 GiB source, and of split and repair with recovery parts for a set of 255
 # parts. Not part of the tests. Prints the figures, the processor time (user + system) beside
@@ -36,8 +39,8 @@
 #   scripts/benchmark.sh [ROW...]
 # ROW: split restore verify split-manifest restore-manifest split-openssl restore-openssl
 # verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
-# disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M window-gap memory; all of
-# them where none is named.
+# disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M slow-split-read-back
+# window-gap memory; all of them where none is named.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,7 +53,8 @@ recovery_memory_target_kib=$((32 * 1024))
 slow_rate=$((64 << 20))
 all_rows=(split restore verify split-manifest restore-manifest split-openssl restore-openssl
           verify-openssl split-recovery split-recovery-openssl repair repair-scattered create-par2
-          disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M window-gap memory)
+          disk-split-5M disk-split-100M disk-restore disk-verify slow-split-5M slow-split-read-back
+          window-gap memory)
 rows=("${@:-${all_rows[@]}}")
 for row in "${rows[@]}"; do
     if [[ " ${all_rows[*]} " != *" $row "* ]]; then
@@ -237,6 +241,7 @@ time_pair disk-restore 1.00 3 \
     "rm -f $disk/restored/* && sync -f $disk" "rm -f $disk/joined/* && sync -f $disk"
 
 # Both sides read the parts from the disk: verify drops the cached pages of each part itself.
+drop="sync && echo 3 > /proc/sys/vm/drop_caches"
 disk_verify_reason=
 if wanted disk-verify && [ "$(id -u)" -ne 0 ]; then
     disk_verify_reason="needs root to drop the page cache"
@@ -244,7 +249,6 @@ elif wanted disk-verify; then
     mkdir "$disk/verify"
     "$cli" split "$work/source.bin" "$disk/verify" --size 100M -q
     parts="$disk/verify/source.bin.[0-9][0-9][0-9]"
-    drop="sync && echo 3 > /proc/sys/vm/drop_caches"
     time_pair disk-verify 1.10 3 \
         "$cli verify $disk/verify/source.bin" \
         "cat $parts > /dev/null" \
@@ -252,12 +256,16 @@ elif wanted disk-verify; then
     rm -rf "$disk/verify"
 fi
 
+peak_kib() {  # the peak resident set of a command, in KiB
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+
 # A slow stick: a file system on a loop device whose writes the block-I/O controller limits.
 # The limit needs the cgroup v1 controller, where it binds every writer of the device, the
 # kernel's write-back included; under cgroup v2 it would bind only the processes of a child
 # group, which this script does not set up.
 slow_reason=
-if ! wanted slow-split-5M && ! wanted window-gap; then
+if ! wanted slow-split-5M && ! wanted slow-split-read-back && ! wanted window-gap; then
     :
 elif [ "$(id -u)" -ne 0 ]; then
     slow_reason="needs root for the loop device and its mount"
@@ -274,11 +282,34 @@ else
     slow_throttle=/sys/fs/cgroup/blkio/blkio.throttle.write_bps_device
     mkdir "$slow_mount"/{parts,split}
 fi
-if [ -n "$slow_mount" ] && wanted slow-split-5M; then
+declare -A read_back_peaks
+if [ -n "$slow_mount" ] && { wanted slow-split-5M || wanted slow-split-read-back; }; then
     echo "$slow_device $slow_rate" >"$slow_throttle"
     head -c 256M "$work/source.bin" >"$work/small.bin"
     rounds=3
     split_onto slow-split-5M - "$slow_mount" 5M "$work/small.bin" 2
+    # Both sides read every part from the device: the split drops its cached pages itself, the
+    # reference after a drop of the whole cache. Each run starts with the cache dropped, so
+    # that the reference's own drop costs its parts, not what the machine cached before.
+    time_pair slow-split-read-back 1.10 2 \
+        "$cli split $work/small.bin $slow_mount/parts --size 5M -q --no-manifest --read-back" \
+        "split -b 5M $work/small.bin $slow_mount/split/source.bin. && sync $slow_mount/split/* $slow_mount/split && echo 3 > /proc/sys/vm/drop_caches && cat $slow_mount/split/* > /dev/null" \
+        "rm -f $slow_mount/parts/* && $drop" "rm -f $slow_mount/split/* && $drop"
+    if wanted slow-split-read-back; then
+        for round in $(seq "$rounds"); do
+            for operation in split split-manifest; do
+                options=(--size 5M -q)
+                if [ "$operation" = split ]; then
+                    options+=(--no-manifest)
+                fi
+                for choice in --no-read-back --read-back; do
+                    rm -f "$slow_mount"/parts/* && sync -f "$slow_mount"
+                    read_back_peaks[$operation$choice]+=" $(peak_kib "$cli" split \
+                        "$work/small.bin" "$slow_mount/parts" "${options[@]}" "$choice")"
+                done
+            done
+        done
+    fi
     rm "$work/small.bin"
 fi
 # The window on a stick that writes 4 MB/s, 300 MB at 300,000 KByte parts: the longest time
@@ -295,10 +326,6 @@ if [ -n "$slow_mount" ] && wanted window-gap; then
     rm -rf "$work/window.bin" "$slow_mount/window"
     echo "$slow_device 0" >"$slow_throttle"
 fi
-
-peak_kib() {  # the peak resident set of a command, in KiB
-    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
-}
 
 declare -A peak
 measure_peaks() {  # size-label
@@ -363,20 +390,25 @@ names = {
     "disk-restore": f"{disk_type}: restore with verification vs cat + sync + cmp",
     "disk-verify": f"{disk_type}: verify vs cat of the parts after a cache drop",
     "slow-split-5M": "slow device: split at 5 MiB parts vs split -b + sync",
+    "slow-split-read-back": "slow device: split with read-back vs split + sync + cat",
 }
 missed = False
 print("\nTime ratios (quarzel-cli / reference, medians of all runs; in brackets the processor")
 print("time, user + system, median of the rounds' means: above the wall time, more than one")
-print("core worked):")
+print("core worked; after it the lowest and highest ratio of one round's medians, the spread):")
 for key, name in names.items():
     if key not in targets:
         continue
     times = {"quarzel-cli": [], "reference": []}
     cpu = {"quarzel-cli": [], "reference": []}
+    round_ratios = []
     for file in sorted(glob.glob(f"{results}/{key}-[0-9]*.json")):
+        round_times = {}
         for result in json.load(open(file))["results"]:
             times[result["command"]] += result["times"]
             cpu[result["command"]].append(result["user"] + result["system"])
+            round_times[result["command"]] = statistics.median(result["times"])
+        round_ratios.append(round_times["quarzel-cli"] / round_times["reference"])
     quarzel, reference = (statistics.median(times[side]) for side in times)
     quarzel_cpu, reference_cpu = (statistics.median(cpu[side]) for side in cpu)
     ratio = quarzel / reference
@@ -387,7 +419,8 @@ for key, name in names.items():
         missed |= ratio > target
         verdict = f"(target <= {target:.2f}) " + ("ok" if ratio <= target else "MISSED")
     print(f"  {name:58} {quarzel:6.3f} s ({quarzel_cpu:6.3f} s) / "
-          f"{reference:6.3f} s ({reference_cpu:6.3f} s) = {ratio:5.2f}  {verdict}")
+          f"{reference:6.3f} s ({reference_cpu:6.3f} s) = {ratio:5.2f} "
+          f"[{min(round_ratios):4.2f}-{max(round_ratios):4.2f}]  {verdict}")
 sys.exit(1 if missed else 0)
 PY
 fi
@@ -408,6 +441,27 @@ if [ -n "$window_gap" ]; then
         "$verdict"
 fi
 
+if [ "${#read_back_peaks[@]}" -gt 0 ]; then
+    median() {  # of the numbers in one word list
+        tr ' ' '\n' <<<"$1" | awk 'NF' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
+    }
+    echo
+    echo "Peak memory of the split onto the slow device, 256 MiB at 5 MiB parts (maximum resident"
+    echo "set, median of $rounds alternating rounds; target: with read-back at most 256 KiB more):"
+    for operation in split split-manifest; do
+        without=$(median "${read_back_peaks[$operation--no-read-back]}")
+        with=$(median "${read_back_peaks[$operation--read-back]}")
+        verdict=ok
+        if [ $((with - without)) -gt 256 ]; then
+            verdict=MISSED
+            missed=1
+        fi
+        printf '  %-17s without read-back: %5d KiB   with: %5d KiB  %s\n' "$operation" \
+            "$without" "$with" "$verdict"
+        echo "    rounds without:${read_back_peaks[$operation--no-read-back]}," \
+            "with:${read_back_peaks[$operation--read-back]}"
+    done
+fi
 if wanted memory; then
     echo
     echo "Peak memory (maximum resident set; target <= 8 MiB, the same for both sizes):"
