@@ -54,6 +54,10 @@ std::function<std::string()> TFileSplitter::MediumArrivals() const {
     return FRun.MediumArrivals();
 }
 
+const std::string& TFileSplitter::StillMissing() const {
+    return FRun.StillMissing();
+}
+
 std::function<TEjectReport(int)> TFileSplitter::MediumEjector() {
     return FRun.MediumEjector();
 }

@@ -59,6 +59,8 @@ class TFileSplitter : public TComponent, public TSplitEvents {
     // there, the action that ejects it (empty otherwise).
     std::function<std::string()> MediumArrivals() const;
     std::function<TEjectReport(int)> MediumEjector();
+    // While a restore asks for a part: the parts it still lacks, as a line; empty for none.
+    const std::string& StillMissing() const;
     // Some recovery part lies beside the set that SourceFile names: a restore then rebuilds
     // from them a part that is missing and that the user would not or could not bring, or
     // that does not match its line of the manifest.

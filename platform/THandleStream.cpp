@@ -115,6 +115,15 @@ void THandleStream::Truncate(std::int64_t Size) {
     FPosition = Size;
 }
 
+void THandleStream::Seek(std::int64_t Position) {
+    if (::lseek(FHandle, static_cast<off_t>(Position), SEEK_SET) < 0) {
+        RaiseError(errno);
+    }
+    FPosition = Position;
+    FEnded = false;
+    FHasAhead = false;
+}
+
 void THandleStream::Flush() {
     const int error = SyncCalls->SyncData(FHandle);
     if (error != 0) {

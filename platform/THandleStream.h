@@ -52,6 +52,8 @@ class THandleStream {
     void WriteAt(std::int64_t Offset, const void* Buffer, std::size_t Count);
     // Cuts the file to Size bytes and goes on writing there; raises EWriteError.
     void Truncate(std::int64_t Size);
+    // Goes on reading or writing at Position of a file; raises as the mode's errors.
+    void Seek(std::int64_t Position);
     // Forces the written data to the medium; raises EWriteError.
     void Flush();
     // Ends the use of the handle, closing it where the stream owns it; reports a failed

@@ -531,6 +531,9 @@ void TForm1::SplitterNextDisk(int no, const std::string& filename, int total, bo
     } else {
         text = "Insert disk " + part + " of " + count + "\n" + filename;
     }
+    if (!Splitter.StillMissing().empty()) {
+        text += "\n" + Splitter.StillMissing();
+    }
     TMediumPrompt prompt;
     prompt.Text = text;
     prompt.Caption = "Info";

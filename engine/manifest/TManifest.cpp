@@ -201,6 +201,14 @@ int TManifest::RecoveryParts(const std::string& BaseName) const {
     return count;
 }
 
+int TManifest::DataParts(const std::string& BaseName, int Most) const {
+    int count = 0;
+    while (count < Most && Find(TPartSetFormat::DataPartFileName(BaseName, count))) {
+        ++count;
+    }
+    return count;
+}
+
 void TManifest::RaiseInvalid(const std::string& Detail) const {
     throw Exception(ManifestInvalidText(FLanguage, FPath, Detail));
 }

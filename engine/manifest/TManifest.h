@@ -47,6 +47,9 @@ class TManifest {
     // How many recovery parts of the set of BaseName the lines name, from BaseName.rec00 on
     // without a gap.
     int RecoveryParts(const std::string& BaseName) const;
+    // How many data parts of the set of BaseName the lines name, from part 000 on without a
+    // gap, at most Most.
+    int DataParts(const std::string& BaseName, int Most) const;
 
   private:
     [[noreturn]] void RaiseInvalid(const std::string& Detail) const;

@@ -143,11 +143,12 @@ bool TCellRepair::Run(const std::vector<TTarget>& Targets,
         const TColumn& column = FColumns[static_cast<std::size_t>(Position)];
         const std::size_t inside = Inside(Position, Row);
         auto& file = files[static_cast<std::size_t>(Position)];
-        if (inside > 0 && !file) {
+        if (inside > 0 && !file && column.Stream == nullptr) {
             file = std::make_unique<TFileStream>(column.Path, fmOpenRead);
         }
-        if (inside > 0 && file->ReadAt(column.Start + Row * CellSize, Cell, inside) != inside) {
-            RaiseShortRead(file->FileName(), FLanguage);
+        TFileStream* const from = column.Stream != nullptr ? column.Stream : file.get();
+        if (inside > 0 && from->ReadAt(column.Start + Row * CellSize, Cell, inside) != inside) {
+            RaiseShortRead(from->FileName(), FLanguage);
         }
         std::memset(Cell + inside, 0, RowWidth(Row) - inside);
     };

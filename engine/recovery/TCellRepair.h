@@ -24,11 +24,13 @@ struct TByteRange {
 // rows hold. Memory holds one row.
 class TCellRepair {
   public:
-    // Where the code's column of a position stands in its file.
+    // Where the code's column of a position stands in its file, or in Stream where given,
+    // which Run reads without opening or closing it.
     struct TColumn {
         std::string Path;
         std::int64_t Start = 0;
         std::int64_t Length = 0;
+        TFileStream* Stream = nullptr;
     };
     // A column written out: to Stream, where given, and into Hash, where given.
     struct TTarget {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quarzel {
+#include "engine/format/TRecoveryHeaderFault.h"
 
-enum class TRecoveryHeaderFault { None, NotRecoveryPart, UnknownVersion, Checksum, Inconsistent };
+namespace quarzel {
 
 // The header in front of the code data of every recovery part: what a reader must know of
 // the set before it trusts those data. Fixed little-endian layout of 32 bytes:

@@ -58,7 +58,7 @@ void TRecoveryRepair::ExamineUnknownShape(const TManifest& Manifest) {
     FSet.RecoveryParts = Manifest.RecoveryParts(FBaseName);
     FLost.clear();
     for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
-        if (!FWhole.contains(ExtractFileName(PartPath(position)))) {
+        if (!FWhole.contains(ExtractFileName(PartPath(position))) && !StandsIn(position)) {
             const auto entry = FindEntry(PartPath(position));
             // Every part holds a byte at least; a named pipe or a device tells no size.
             const bool missing = !entry || entry->IsDirectory || entry->Size == 0;
@@ -115,7 +115,7 @@ void TRecoveryRepair::ExamineCells(const TFoundHeaders& Found) {
     const std::vector<TLostPart> whole = std::move(FLost);
     FLost.clear();
     for (int position = 0; position < positions; ++position) {
-        if (FWhole.contains(ExtractFileName(PartPath(position)))) {
+        if (FWhole.contains(ExtractFileName(PartPath(position))) || StandsIn(position)) {
             continue;
         }
         const auto known = std::ranges::find(whole, position, &TLostPart::Position);
@@ -250,9 +250,18 @@ bool TRecoveryRepair::AgreesWithWholeParts(const TCellTable& Table) const {
 std::vector<TCellRepair::TColumn> TRecoveryRepair::Columns() const {
     std::vector<TCellRepair::TColumn> columns;
     for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
-        columns.push_back({PartPath(position), ColumnStart(position), ColumnLength(position)});
+        columns.push_back(Column(position));
     }
     return columns;
+}
+
+TCellRepair::TColumn TRecoveryRepair::Column(int Position) const {
+    const auto standIn = FStandIns.find(Position);
+    if (standIn != FStandIns.end()) {
+        return {standIn->second.Path, standIn->second.Start, ColumnLength(Position),
+                standIn->second.Stream};
+    }
+    return {PartPath(Position), ColumnStart(Position), ColumnLength(Position)};
 }
 
 bool TRecoveryRepair::Foreign(int Position, const std::optional<TFoundHeader>& Found) const {
@@ -298,7 +307,9 @@ std::string TRecoveryRepair::Trailer(int Position) const {
 void TRecoveryRepair::FindLost(const TFoundHeaders& Found) {
     FLost.clear();
     for (int no = 0; no < FSet.DataParts; ++no) {
-        ExamineDataPart(no);
+        if (!StandsIn(no)) {
+            ExamineDataPart(no);
+        }
     }
     for (int index = 0; index < FSet.RecoveryParts; ++index) {
         ExamineRecoveryPart(index, Found[static_cast<std::size_t>(index)]);
@@ -307,7 +318,7 @@ void TRecoveryRepair::FindLost(const TFoundHeaders& Found) {
         return;
     }
     for (int position = 0; position < FSet.DataParts + FSet.RecoveryParts; ++position) {
-        if (!FWhole.contains(ExtractFileName(PartPath(position))) &&
+        if (!FWhole.contains(ExtractFileName(PartPath(position))) && !StandsIn(position) &&
             std::ranges::find(FLost, position, &TLostPart::Position) == FLost.end()) {
             AddLost(position, HashMismatchText(FLanguage));
         }
@@ -321,13 +332,8 @@ void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
 }
 
 int TRecoveryRepair::ManifestDataParts() const {
-    const int most = TPartSetFormat::MaxPositions - FManifest->RecoveryParts(FBaseName);
-    int count = 0;
-    while (count < most &&
-           FManifest->Find(ExtractFileName(TPartSetFormat::DataPartName(FDir, FBaseName, count)))) {
-        ++count;
-    }
-    return count;
+    return FManifest->DataParts(
+        FBaseName, TPartSetFormat::MaxPositions - FManifest->RecoveryParts(FBaseName));
 }
 
 std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) const {
@@ -376,13 +382,17 @@ void TRecoveryRepair::ExamineRecoveryPart(int Index, const std::optional<TFoundH
     if (!Found) {
         AddLost(position, "");
     } else if (Found->Fault != TRecoveryHeaderFault::None) {
-        AddLost(position, FaultText(Found->Fault));
+        AddLost(position, RecoveryHeaderFaultText(FLanguage, Found->Fault));
     } else if (!Found->Header.SameSet(FSet) || Found->Header.Index != Index) {
         AddLost(position, Tr(FLanguage, "Gehört nicht zu diesem Teilesatz.",
                              "Does not belong to this part set."));
     } else if (FindEntry(PartPath(position))->Size != PartFileSize(position)) {
         AddLost(position, Tr(FLanguage, "Die Länge stimmt nicht.", "The length is wrong."));
     }
+}
+
+void TRecoveryRepair::ReadColumnFrom(int Position, TFileStream& Stream, std::int64_t Start) {
+    FStandIns[Position] = {Stream.FileName(), Start, 0, &Stream};
 }
 
 void TRecoveryRepair::MarkDamaged(int Position, const std::string& Reason) {
@@ -670,8 +680,12 @@ bool TRecoveryRepair::RunCode(const std::vector<TStripeColumn>& Targets, std::ui
     std::vector<std::unique_ptr<TFileStream>> streams;
     std::vector<TStripeColumn> sources;
     for (const int position : code.Sources()) {
-        streams.push_back(std::make_unique<TFileStream>(PartPath(position), fmOpenRead));
-        sources.push_back({streams.back().get(), ColumnStart(position), ColumnLength(position)});
+        const TCellRepair::TColumn column = Column(position);
+        if (column.Stream == nullptr) {
+            streams.push_back(std::make_unique<TFileStream>(column.Path, fmOpenRead));
+        }
+        TFileStream* const stream = column.Stream != nullptr ? column.Stream : streams.back().get();
+        sources.push_back({stream, column.Start, column.Length});
     }
     TRecoveryStripes stripes(code, FSet.CodeLength(), FLanguage);
     stripes.SumCells(Cells);
@@ -713,37 +727,13 @@ std::uint8_t TRecoveryRepair::StoredCheckSum() const {
 void TRecoveryRepair::CheckSetChecksum(std::uint8_t DataXor) const {
     // Recovery parts of other data would rebuild parts that only look right.
     if (StoredCheckSum() != DataXor) {
-        throw Exception(Tr(FLanguage,
-                           "Die wiederhergestellten Daten ergeben nicht die Checksumme des "
-                           "Teilesatzes; nichts wurde ersetzt.",
-                           "The rebuilt data do not give the part set's checksum; nothing was "
-                           "replaced."));
+        throw Exception(RebuiltSumMismatchText(FLanguage));
     }
 }
 
 void TRecoveryRepair::CheckRebuiltHash(const std::string& Path, const std::string& Digest) const {
     if (FManifest->Find(ExtractFileName(Path)) != Digest) {
-        throw Exception(Tr(FLanguage,
-                           "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts "
-                           "wurde ersetzt: \n",
-                           "The rebuilt part does not match the checksum file; nothing was "
-                           "replaced: \n") +
-                        Path);
-    }
-}
-
-const char* TRecoveryRepair::FaultText(TRecoveryHeaderFault Fault) const {
-    switch (Fault) {
-        case TRecoveryHeaderFault::NotRecoveryPart:
-            return Tr(FLanguage, "Kein Wiederherstellungsteil.", "Not a recovery part.");
-        case TRecoveryHeaderFault::UnknownVersion:
-            return Tr(FLanguage, "Unbekannte Version.", "Unknown version.");
-        case TRecoveryHeaderFault::Checksum:
-            return Tr(FLanguage, "Die Prüfsumme des Kopfes stimmt nicht.",
-                      "The header's checksum does not match.");
-        default:
-            return Tr(FLanguage, "Die Angaben des Kopfes widersprechen sich.",
-                      "The header contradicts itself.");
+        throw Exception(RebuiltHashMismatchText(FLanguage) + Path);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -62,6 +63,9 @@ class TRecoveryRepair {
     void Examine(const TManifest& Manifest, const std::vector<std::string>& Whole);
     // Counts a part as damaged for a reason found elsewhere.
     void MarkDamaged(int Position, const std::string& Reason);
+    // The column of data part Position is read from Stream at Start, not from its file,
+    // which need not be there: its data were checked as they were read. Examine counts it whole.
+    void ReadColumnFrom(int Position, TFileStream& Stream, std::int64_t Start);
 
     const TRecoveryHeader& Set() const { return FSet; }
     const std::vector<TLostPart>& Lost() const { return FLost; }
@@ -125,6 +129,8 @@ class TRecoveryRepair {
     bool AgreesWithWholeParts(const TCellTable& Table) const;
     // Where the code's column of each position stands.
     std::vector<TCellRepair::TColumn> Columns() const;
+    TCellRepair::TColumn Column(int Position) const;
+    bool StandsIn(int Position) const { return FStandIns.contains(Position); }
     // The checksum byte at the end of the last part.
     std::uint8_t StoredCheckSum() const;
     // Where Position is no file to read cells from, or a recovery part of another set.
@@ -151,7 +157,6 @@ class TRecoveryRepair {
     bool DoRebuildCells();
     void ExamineDataPart(int No);
     void ExamineRecoveryPart(int Index, const std::optional<TFoundHeader>& Found);
-    const char* FaultText(TRecoveryHeaderFault Fault) const;
     std::int64_t PartFileSize(int Position) const;
     // Where the code's column of Position starts in its file, and how long it is.
     std::int64_t ColumnStart(int Position) const;
@@ -184,6 +189,8 @@ class TRecoveryRepair {
     const TManifest* FManifest = nullptr;
     // The names of the files that match their lines of FManifest.
     std::set<std::string> FWhole;
+    // Columns read from elsewhere than their files, by position.
+    std::map<int, TCellRepair::TColumn> FStandIns;
 };
 
 }  // namespace quarzel

@@ -4,12 +4,14 @@
 #include "engine/format/TPartSetFormat.h"
 #include "engine/recovery/ENoRecoveryPart.h"
 #include "engine/recovery/TRecoveryRepair.h"
+#include "engine/restore/TArrivingParts.h"
 #include "engine/restore/TRestoredFile.h"
 #include "engine/run/TBlockCopy.h"
 #include "engine/run/THashingRun.h"
 #include "engine/run/TRunContext.h"
 #include "engine/run/TSetFiles.h"
 #include "engine/text/LocalizedErrors.h"
+#include "engine/text/MediumTexts.h"
 #include "engine/text/OutcomeTexts.h"
 #include "engine/text/StreamErrorText.h"
 #include "platform/FileHashes.h"
@@ -41,6 +43,7 @@ bool TRestoreJob::Run() {
     FRestored.reset();
     FPassedSum = 0;
     FDamagedPart.clear();
+    FArriving.reset();
     if (settings.DestStream == nullptr) {
         FRun.CheckDestDir();
     }
@@ -60,7 +63,11 @@ bool TRestoreJob::Run() {
     std::unique_ptr<TRestoredFile> restored;
     TWriteBehind writeBehind(FRun.Pulser());
     bool done = true;
-    for (int i = 0; done && i < FRun.SplitCount(); ++i) {
+    // A pipe cannot go back: the parts go to a stream in order.
+    if (settings.DiskRequest && settings.DestStream == nullptr) {
+        done = GatherParts(restored, writeBehind);
+    }
+    for (int i = 0; done && !FArriving && i < FRun.SplitCount(); ++i) {
         done = RestorePart(i, restored, writeBehind);
     }
     if (!done) {
@@ -90,11 +97,105 @@ std::unique_ptr<TRestoredFile> TRestoreJob::TakeRestored() {
 
 bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind) {
-    const TSplitterSettings& settings = FRun.Settings();
     const std::string name = FindPart(No);
     if (name.empty()) {
         return RebuildPart(No, Restored, WriteBehind, nullptr);
     }
+    return ReadPart(No, name, Restored, WriteBehind);
+}
+
+bool TRestoreJob::GatherParts(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
+    FArriving = std::make_unique<TArrivingParts>(JoinPath(settings.DestDir, settings.BaseName),
+                                                 settings.BaseName, FRun.Language());
+    while (ReadArrived(Restored, WriteBehind)) {
+        const std::vector<int> missing = FArriving->Missing();
+        if (missing.empty()) {
+            FRun.SetStillMissing({});
+            return RebuildLost(Restored, WriteBehind);
+        }
+        FRun.SetStillMissing(FArriving->CountKnown()
+                                 ? StillMissingText(FRun.Language(), missing, FArriving->Count())
+                                 : std::string());
+        if (FRun.AskForMissingPart(missing.front(), PartName(missing.front())) &&
+            !LoseMissing(missing.front())) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TRestoreJob::ReadArrived(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
+    LookForManifest(
+        FRun.LocateOnMedia(JoinPath(settings.SourceDir, TManifest::FileName(settings.BaseName))));
+    if (FPartCheck.Manifest() != nullptr) {
+        FArriving->Learn(*FPartCheck.Manifest());
+        FRun.SetSplitCount(FArriving->Count());
+    }
+    for (int no = 0; no < FArriving->Count(); ++no) {
+        std::vector<std::string>& setAside = FArriving->SetAside(no);
+        const std::string name = FRun.LocateOnMedia(PartName(no), setAside);
+        if (!FArriving->Missing(no) || !FArriving->Placeable(no) || !FindEntry(name)) {
+            continue;
+        }
+        if (!Belongs(no, name) || !Fits(no, name)) {
+            setAside.push_back(name);
+        } else if (!ReadPart(no, name, Restored, WriteBehind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TRestoreJob::Fits(int No, const std::string& Path) {
+    const auto entry = FindEntry(Path);
+    const int count = FArriving->Count();
+    const bool foreign =
+        entry && !entry->IsDirectory &&
+        ((No == 0 && FArriving->CountKnown() && TPartSetFormat::ReadCountByte(Path) != count) ||
+         FArriving->Foreign(No, entry->Size - TPartSetFormat::Framing(No, count)));
+    if (foreign && FRun.Events().OnMediumNews) {
+        FRun.Events().OnMediumNews(ForeignPartText(FRun.Language(), Path));
+    }
+    return !foreign;
+}
+
+bool TRestoreJob::LoseMissing(int No) {
+    const TManifest* manifest = FPartCheck.Manifest();
+    if (!RecoveryStandsIn() &&
+        (manifest == nullptr || manifest->RecoveryParts(FRun.Settings().BaseName) == 0)) {
+        return false;
+    }
+    // Without the count, the recovery parts tell the set's shape.
+    if (!FArriving->CountKnown()) {
+        ExamineRecovery(No, nullptr);
+        FArriving->KnowCount(FRecovery->Set().DataParts);
+        FRun.SetSplitCount(FRecovery->Set().DataParts);
+    }
+    FArriving->Lose(No);
+    FRun.Go();
+    return true;
+}
+
+bool TRestoreJob::RebuildLost(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
+    for (const int no : FArriving->Lost()) {
+        if (Restored) {
+            FArriving->StandIn(*FRecovery, Restored->Stream());
+        }
+        if (!RebuildPart(no, Restored, WriteBehind, nullptr)) {
+            return false;
+        }
+    }
+    if (Restored) {
+        FArriving->PlaceWaiting(Restored->Stream());
+    }
+    return true;
+}
+
+bool TRestoreJob::ReadPart(int No, const std::string& name,
+                           std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
+    const TSplitterSettings& settings = FRun.Settings();
     if (name != PartName(No) && FRun.Raise(FRun.Events().OnPartPlaced, No, name)) {
         return false;
     }
@@ -124,13 +225,17 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
     if (dataLength < 0) {
         RaiseDamaged(name, TooShortText(settings.Language));
     }
-    if (No == 0 && !OpenRestoredFile(&part, Restored, WriteBehind)) {
+    if ((No == 0 || FArriving) && !Restored && !OpenRestoredFile(&part, Restored, WriteBehind)) {
         part.Close();
         return false;
     }
+    if (FArriving && No == 0) {
+        FArriving->KnowCount(static_cast<int>(FRun.SplitCount()));
+    }
     const bool last = No == FRun.SplitCount() - 1;
-    THandleStream* const out =
-        settings.DestStream != nullptr ? settings.DestStream : &Restored->Stream();
+    THandleStream* const out = settings.DestStream != nullptr ? settings.DestStream
+                               : FArriving ? &FArriving->Into(No, dataLength, Restored->Stream())
+                                           : &Restored->Stream();
     const std::int64_t start = out->Position();
     const bool copied =
         FCopy.Copy(part, out, dataLength, settings.DestStream != nullptr ? &FPassedSum : nullptr,
@@ -151,6 +256,9 @@ bool TRestoreJob::RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored,
     WriteBehind.Written(out->Position());
     if (FCopy.Mover().Hashing() && !CheckPartHash(No, name)) {
         return RebuildDamagedPart(No, name, start, Restored, WriteBehind);
+    }
+    if (FArriving) {
+        FArriving->Read(No, dataLength, Restored->Stream());
     }
     return !FRun.Raise(FRun.Events().OnBlockProgress, No, 100) &&
            !FRun.Raise(FRun.Events().OnFileProgress, No,
@@ -215,6 +323,10 @@ bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
         return false;
     }
     TFileStream& out = Restored->Stream();
+    if (FArriving) {
+        FArriving->KnowSplitSize(FRecovery->Set().DataLength(0));
+        out.Seek(FArriving->Offset(No));
+    }
     FRecovery->OnProgress = [&, No](int percent, bool& Abort) {
         WriteBehind.Written(out.Position());
         Abort = FRun.Raise(FRun.Events().OnBlockProgress, No, percent);
@@ -284,14 +396,21 @@ bool TRestoreJob::CheckPartHash(int No, const std::string& PartName) {
 bool TRestoreJob::RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,
                                      std::unique_ptr<TRestoredFile>& Restored,
                                      TWriteBehind& WriteBehind) {
-    Restored->Stream().Truncate(Start);
-    WriteBehind.Truncated(Start);
+    if (!FArriving) {
+        Restored->Stream().Truncate(Start);
+        WriteBehind.Truncated(Start);
+    }
     return RebuildLostPart(No, PartName, HashMismatchText(FRun.Language()), Restored, WriteBehind);
 }
 
 bool TRestoreJob::RebuildLostPart(int No, const std::string& PartName, const char* Damage,
                                   std::unique_ptr<TRestoredFile>& Restored,
                                   TWriteBehind& WriteBehind) {
+    // The restore goes on with the parts that come, and rebuilds this one at the end.
+    if (FArriving && RecoveryStandsIn()) {
+        FArriving->Lose(No);
+        return true;
+    }
     if (RebuildPart(No, Restored, WriteBehind, Damage)) {
         return true;
     }
@@ -358,9 +477,9 @@ std::vector<TFileIdentity> TRestoreJob::PartsAtHand(const TFileStream* First) co
     if (First != nullptr) {
         parts.push_back(First->Identity());
     }
-    for (int i = First != nullptr ? 1 : 0; i < FRun.SplitCount(); ++i) {
+    for (int i = 0; i < FRun.SplitCount(); ++i) {
         const std::string name = PartName(i);
-        if (!FindEntry(name)) {
+        if ((First != nullptr && name == First->FileName()) || !FindEntry(name)) {
             continue;
         }
         try {

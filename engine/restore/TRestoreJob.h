@@ -10,6 +10,7 @@
 
 namespace quarzel {
 
+class TArrivingParts;
 class TBlockCopy;
 class TFileStream;
 class TRecoveryRepair;
@@ -34,6 +35,19 @@ class TRestoreJob {
 
   private:
     bool RestorePart(int No, std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Part No, found at Name.
+    bool ReadPart(int No, const std::string& Name, std::unique_ptr<TRestoredFile>& Restored,
+                  TWriteBehind& WriteBehind);
+    // Where the user brings the media: reads the parts as they come, asks for the lowest
+    // missing one, and rebuilds those answered with Cancel at the end.
+    bool GatherParts(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Reads every part that the media in hold and that is not read yet.
+    bool ReadArrived(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
+    // Part No, found at Path, passes for a part of the set known so far; told where not.
+    bool Fits(int No, const std::string& Path);
+    // After Cancel for part No: false where no recovery part can stand in for it.
+    bool LoseMissing(int No);
+    bool RebuildLost(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
     // Where part No is read from, asked for where it is not found; empty where the answer to
     // that is to go without it.
     std::string FindPart(int No);
@@ -76,6 +90,8 @@ class TRestoreJob {
     std::unique_ptr<TRestoredFile> FRestored;
     // The recovery parts beside the set that the restore reads.
     std::unique_ptr<TRecoveryRepair> FRecovery;
+    // Where the parts are read as the media come; null where they are read in order.
+    std::unique_ptr<TArrivingParts> FArriving;
     TPartCheck FPartCheck;
     // Where the restored data go to a stream: the first damaged part, told when all passed.
     std::string FDamagedPart;

@@ -46,6 +46,7 @@ void TRunContext::BeginMedia(const std::string& Dir) {
     FChosen.reset();
     FEjected.reset();
     FAskedPart.clear();
+    FStillMissing.clear();
     FMedia.Start(Dir);
 }
 
@@ -342,7 +343,8 @@ bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
             Tr(Language(), "Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName,
             Tr(Language(), "Fehler", "Error"), outcome);
     }
-    const std::string question = InsertDiskText(No, total, PartName, "Please insert disk no ");
+    std::string question = InsertDiskText(No, total, PartName, "Please insert disk no ");
+    question += FStillMissing.empty() ? "" : "\n" + FStillMissing;
     TMediumPrompt prompt = notice.empty()
                                ? PromptFor(question, Tr(Language(), "Bestätigung", ""))
                                : PromptFor(notice + "\n\n" + question, MediumCaption(Language()));

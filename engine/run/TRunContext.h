@@ -112,6 +112,9 @@ class TRunContext {
     std::function<TEjectReport(int)> MediumEjector();
     // True when the answer for a part that is not there is to stop.
     bool AskForMissingPart(int No, const std::string& PartName);
+    // The line on the parts still missing that the questions for a part add; empty for none.
+    const std::string& StillMissing() const { return FStillMissing; }
+    void SetStillMissing(std::string Text) { FStillMissing = std::move(Text); }
     // Raises where the destination folder is not there.
     void CheckDestDir() const;
     // True when an existing Name is not to be overwritten.
@@ -161,6 +164,7 @@ class TRunContext {
     // The part asked for last, so that a second question for it tells why.
     std::string FAskedPart;
     std::function<bool()> FMediumDone;
+    std::string FStillMissing;
 };
 
 }  // namespace quarzel

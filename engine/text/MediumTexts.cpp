@@ -241,6 +241,19 @@ std::string MediaHoldText(TSplitLanguage Language, const std::vector<TMedium>& M
     return text;
 }
 
+std::string StillMissingText(TSplitLanguage Language, const std::vector<int>& Missing, int Count) {
+    std::string text = Tr(Language, "noch fehlend: ", "still missing: ");
+    for (std::size_t i = 0; i < Missing.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(Missing[i] + 1);
+    }
+    return text + Tr(Language, " von ", " of ") + std::to_string(Count);
+}
+
+std::string ForeignPartText(TSplitLanguage Language, const std::string& Path) {
+    return Path + Tr(Language, " gehört zu einem anderen Teilesatz und wird nicht verwendet.",
+                     " belongs to another part set and is not used.");
+}
+
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path) {
     std::string text = Tr(Language, "Gefunden auf dem Datenträger: ", "Found on the medium: ");
     text += Path;

@@ -47,6 +47,11 @@ std::string MediaHoldText(TSplitLanguage Language, const std::vector<TMedium>& M
                           const std::vector<std::vector<std::string>>& Held,
                           const std::string& BaseName);
 // Where a restore found a part, on a medium other than the set's folder.
+// The parts a restore still lacks, numbered as the question for a medium counts them, of
+// Count.
+std::string StillMissingText(TSplitLanguage Language, const std::vector<int>& Missing, int Count);
+// A file of a part's name that is of another set and is not read.
+std::string ForeignPartText(TSplitLanguage Language, const std::string& Path);
 std::string PartFoundText(TSplitLanguage Language, const std::string& Path);
 // Whether the file found at Path, away from the set's folder and vouched for by nothing, is to
 // be read as part No (counted from 0).

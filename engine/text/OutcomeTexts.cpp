@@ -128,4 +128,33 @@ std::string NoRecoveryPartsText(TSplitLanguage Language, const std::string& Path
            Path;
 }
 
+const char* RebuiltSumMismatchText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Die wiederhergestellten Daten ergeben nicht die Checksumme des Teilesatzes; nichts "
+              "wurde ersetzt.",
+              "The rebuilt data do not give the part set's checksum; nothing was replaced.");
+}
+
+std::string RebuiltHashMismatchText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Das wiederhergestellte Teil passt nicht zur Prüfsummendatei; nichts wurde "
+              "ersetzt: \n",
+              "The rebuilt part does not match the checksum file; nothing was replaced: \n");
+}
+
+const char* RecoveryHeaderFaultText(TSplitLanguage Language, TRecoveryHeaderFault Fault) {
+    switch (Fault) {
+        case TRecoveryHeaderFault::NotRecoveryPart:
+            return Tr(Language, "Kein Wiederherstellungsteil.", "Not a recovery part.");
+        case TRecoveryHeaderFault::UnknownVersion:
+            return Tr(Language, "Unbekannte Version.", "Unknown version.");
+        case TRecoveryHeaderFault::Checksum:
+            return Tr(Language, "Die Prüfsumme des Kopfes stimmt nicht.",
+                      "The header's checksum does not match.");
+        default:
+            return Tr(Language, "Die Angaben des Kopfes widersprechen sich.",
+                      "The header contradicts itself.");
+    }
+}
+
 }  // namespace quarzel

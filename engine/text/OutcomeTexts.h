@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/format/TRecoveryHeaderFault.h"
 #include "platform/SplitLanguage.h"
 
 namespace quarzel {
@@ -41,5 +42,11 @@ std::string UnrebuildableBytesText(TSplitLanguage Language, const std::string& P
 const char* UnfinishedSplitText(TSplitLanguage Language);
 // Before the path of a part rebuilt from the recovery parts.
 const char* RebuiltPartText(TSplitLanguage Language);
+// Rebuilt data that do not give the set's checksum or their manifest line replace nothing;
+// the latter's text goes before the part's path.
+const char* RebuiltSumMismatchText(TSplitLanguage Language);
+std::string RebuiltHashMismatchText(TSplitLanguage Language);
+// Why a recovery part's header cannot be used.
+const char* RecoveryHeaderFaultText(TSplitLanguage Language, TRecoveryHeaderFault Fault);
 
 }  // namespace quarzel

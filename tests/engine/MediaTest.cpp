@@ -533,7 +533,8 @@ TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOther
 }
 
 // OK with the wrong stick in: the question for the part comes again and says what the sticks
-// in hold. The restore begins on the last stick, from a set without part 000 beside it.
+// in hold. The restore begins on the last stick, from a set without part 000 beside it, and
+// reads each part as its stick comes.
 TEST_F(TMediaTest, AWrongStickIsSaidWhatItHolds) {
     for (const char* name : {"STICK1", "STICK2", "STICK3", "EMPTY"}) {
         Shelf.Make(name);
@@ -544,25 +545,96 @@ TEST_F(TMediaTest, AWrongStickIsSaidWhatItHolds) {
     ASSERT_TRUE(Splitter.Split());
 
     Prompts.clear();
-    Steps = {Swap("STICK3", "STICK2"), Swap("STICK2", "EMPTY"), Swap("EMPTY", "STICK1"),
-             Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
-    AnswerOk(5);
+    Steps = {Swap("STICK3", "STICK2"), Swap("STICK2", "EMPTY"), Swap("EMPTY", "STICK1")};
+    AnswerOk(3);
     const std::size_t boxes = App.Boxes().size();
     Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
     Splitter.SetDestDir(RestoreDir);
     ASSERT_TRUE(Splitter.Unsplit());
     ASSERT_TRUE(Splitter.SumCheck());
     EXPECT_EQ(ReadFile(Restored()), Source);
-    const std::string first =
-        "Please insert disk no 1 / 1.\nFile: " + JoinPath(At("STICK3"), PartName(0));
-    ASSERT_EQ(Prompts.size(), 5u);
-    EXPECT_EQ(Prompts[0], first);
-    EXPECT_EQ(Prompts[1], "STICK2 holds " + PartName(1) + ".\n\n" + first);
-    EXPECT_EQ(Prompts[2], "EMPTY holds no part of " + BaseName + ".\n\n" + first);
-    EXPECT_EQ(Prompts[3],
-              "Please insert disk no 2 / 3.\nFile: " + JoinPath(At("STICK3"), PartName(1)));
+    const std::string question =
+        "Please insert disk no 1 / 3.\nFile: " + JoinPath(At("STICK3"), PartName(0));
+    ASSERT_EQ(Prompts.size(), 3u);
+    EXPECT_EQ(Prompts[0], question + "\nstill missing: 1, 2 of 3");
+    EXPECT_EQ(Prompts[1],
+              "STICK2 holds " + PartName(1) + ".\n\n" + question + "\nstill missing: 1 of 3");
+    EXPECT_EQ(Prompts[2], "EMPTY holds no part of " + BaseName + ".\n\n" + question +
+                              "\nstill missing: 1 of 3");
     EXPECT_EQ(App.Boxes()[boxes].Caption, "");
     EXPECT_EQ(App.Boxes()[boxes + 1].Caption, "Medium");
+}
+
+// The sticks come in any order, each once: every part a stick holds is read when it is in,
+// the last one too before the size of the others is known.
+TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    SplitOnto(Shelf.Insert("STICK1"));
+    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
+    AnswerOk(3);
+    ASSERT_TRUE(Splitter.Split());
+    Shelf.Pull("STICK3");
+
+    struct TCase {
+        std::vector<std::string> Order;
+        std::vector<std::string> Missing;
+    };
+    for (const TCase& c : {TCase{{"STICK3", "STICK1", "STICK2"}, {"1, 2", "2"}},
+                           TCase{{"STICK3", "STICK2", "STICK1"}, {"1, 2", "1"}},
+                           TCase{{"STICK1", "STICK2", "STICK3"}, {"2, 3", "3"}}}) {
+        SCOPED_TRACE(c.Order.front());
+        Shelf.Insert(c.Order[0]);
+        Prompts.clear();
+        Steps = {Swap(c.Order[0], c.Order[1]), Swap(c.Order[1], c.Order[2])};
+        AnswerOk(2);
+        Splitter.SetSourceFile(JoinPath(At(c.Order[0]), BaseName));
+        Splitter.SetDestDir(RestoreDir);
+        ASSERT_TRUE(Splitter.Unsplit());
+        ASSERT_TRUE(Splitter.SumCheck());
+        EXPECT_EQ(ReadFile(Restored()), Source);
+        ASSERT_EQ(Prompts.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(Prompts[i].ends_with("\nstill missing: " + c.Missing[i] + " of 3"))
+                << Prompts[i];
+        }
+        Shelf.Pull(c.Order[2]);
+        std::filesystem::remove(Restored());
+    }
+}
+
+// The first stick is lost, answered with Cancel, and rebuilt at the end from the recovery part
+// and the data restored from the last stick, which is no longer in.
+TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
+    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+        Shelf.Make(name);
+    }
+    const std::string parts = Dir / "parts";
+    std::filesystem::create_directories(parts);
+    Splitter.SetDiskRequest(false);
+    Splitter.SetRecoveryParts(1);
+    UseSource(Source, PartSize);
+    Splitter.SetDestDir(parts);
+    ASSERT_TRUE(Splitter.Split());
+    CopyOnto("STICK1", parts, PartName(0));
+    CopyOnto("STICK2", parts, PartName(1));
+    CopyOnto("STICK2", parts, BaseName + ".rec00");
+    CopyOnto("STICK3", parts, PartName(2));
+    CopyOnto("STICK3", parts, BaseName + ".sha256");
+    Splitter.SetDiskRequest(true);
+    Splitter.SetMediaSource(Shelf.Source());
+    Shelf.Insert("STICK3");
+    Steps = {Swap("STICK3", "STICK2")};
+    App.Answer(IDOK);
+    App.Answer(IDCANCEL);
+    Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
+    Splitter.SetDestDir(RestoreDir);
+    ASSERT_TRUE(Splitter.Unsplit());
+    ASSERT_TRUE(Splitter.SumCheck());
+    EXPECT_EQ(ReadFile(Restored()), Source);
+    ASSERT_EQ(Prompts.size(), 2u);
+    EXPECT_TRUE(Prompts[1].ends_with("still missing: 1 of 3")) << Prompts[1];
 }
 
 // Eject in the list of several new media ejects the one selected, not the one written last.

@@ -118,9 +118,13 @@ TEST_F(TRestore, BuiltInBoxesInBothLanguages) {
                         de ? "Fehler" : "Error", MB_OKCANCEL};
                 }
                 const std::string numbers = std::to_string(no) + " / " + std::to_string(count);
+                // Once the count is known, the question says what is still missing.
+                const std::string missing =
+                    count == 1 ? "" : (de ? "\nnoch fehlend: 3 von 3" : "\nstill missing: 3 of 3");
                 const std::string text =
-                    de ? "Bitte legen Sie den Datenträger " + numbers + " ein.\nDatei: " + path
-                       : "Please insert disk no " + numbers + ".\nFile: " + path;
+                    (de ? "Bitte legen Sie den Datenträger " + numbers + " ein.\nDatei: " + path
+                        : "Please insert disk no " + numbers + ".\nFile: " + path) +
+                    missing;
                 // Asked again after OK, the question first says what the media in hold.
                 if (again) {
                     return TScriptedApplication::TBox{

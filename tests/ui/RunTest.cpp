@@ -406,7 +406,8 @@ void RunTest::diskRequestIsAQuestionForAMedium_data() {
                        "3. Datenträger von 3 einlegen:\n%1/data.bin.002"};
     // A restore asks for the medium of a part that is not there.
     QTest::newRow("restore, English")
-        << "en_US.UTF-8" << true << QStringList{"Insert disk 2 of 3\n%1/data.bin.001"};
+        << "en_US.UTF-8" << true
+        << QStringList{"Insert disk 2 of 3\n%1/data.bin.001\nstill missing: 2 of 3"};
 }
 
 // The same question as ever, put as one for a medium, which watches the media that arrive.
