@@ -211,8 +211,8 @@ TEST(QuarzelCliMedia, AStickInUseIsNamedAndTheSplitGoesOn) {
     EXPECT_TRUE(std::equal(part.begin() + 1, part.end(), film.begin()));
 }
 
-// Begun from the last stick, whose part names the set: the tool asks for part 000, says what
-// a wrong stick put in holds, and asks again.
+// Begun from the last stick, whose part names the set: the tool reads the parts as the sticks
+// come, asks for part 000, says what the stick put in holds, and asks again.
 TEST(QuarzelCliMedia, ARestoreBegunFromAnyPartSaysWhatAWrongStickHolds) {
     if (const auto reason = TUDisksFixture::Unavailable()) {
         GTEST_SKIP() << *reason;
@@ -248,17 +248,15 @@ TEST(QuarzelCliMedia, ARestoreBegunFromAnyPartSaysWhatAWrongStickHolds) {
     std::string seen;
     const int restore = Converse({"restore", sticks[2].MountPoint + "/film.bin.002", dir / "back",
                                   "--ask-disk", "--lang", "en"},
-                                 {{"Please insert disk no 1 / 1.", {}, ""},
+                                 {{"Please insert disk no 1 / 3.", {}, ""},
                                   {"File: /media/root/DSK3/film.bin.000", {}, ""},
+                                  {"still missing: 1, 2 of 3", {}, ""},
                                   {ok, swap(2, 1), "\n"},
                                   {"DSK2 holds film.bin.001.", {}, ""},
-                                  {"Please insert disk no 1 / 1.", {}, ""},
+                                  {"Please insert disk no 1 / 3.", {}, ""},
+                                  {"still missing: 1 of 3", {}, ""},
                                   {ok, swap(1, 0), "\n"},
-                                  {"Found on the medium: /media/root/DSK1/film.bin.000", {}, ""},
-                                  {"Please insert disk no 2 / 3.", {}, ""},
-                                  {ok, swap(0, 1), "\n"},
-                                  {"Please insert disk no 3 / 3.", {}, ""},
-                                  {ok, swap(1, 2), "\n"}},
+                                  {"Found on the medium: /media/root/DSK1/film.bin.000", {}, ""}},
                                  seen);
     ASSERT_EQ(restore, 0) << seen;
     EXPECT_EQ(ReadFile(dir / "back/film.bin"), film);

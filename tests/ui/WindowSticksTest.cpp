@@ -165,9 +165,12 @@ QString WindowSticksTest::AgainText(const TStick& Stick, const QString& Held,
                                     const std::string& Path) const {
     const QString label = QString::fromStdString(Stick.Label);
     const QString path = QString::fromStdString(Path);
+    // The manifest on the stick told the count.
     return FGerman ? label + " enthält " + Held +
-                         ".\n\nBitte legen Sie den Datenträger 1 / 1 ein.\nDatei: " + path
-                   : label + " holds " + Held + ".\n\nPlease insert disk no 1 / 1.\nFile: " + path;
+                         ".\n\nBitte legen Sie den Datenträger 1 / 3 ein.\nDatei: " + path +
+                         "\nnoch fehlend: 1, 2 von 3"
+                   : label + " holds " + Held + ".\n\nPlease insert disk no 1 / 3.\nFile: " + path +
+                         "\nstill missing: 1, 2 of 3";
 }
 
 QString WindowSticksTest::EjectedText(const TStick& Stick) const {
@@ -344,16 +347,13 @@ void WindowSticksTest::threeSticksThereAndBack() {
                     .In = &one,
                     .Destination = restored,
                     .OnIn = {"data.bin.000"}}),
-            Answer({.Text = InsertText(2, atTwo + "/data.bin.001"),
+            // The last part was read from the third stick as it came.
+            Answer({.Text = InsertText(2, atTwo + "/data.bin.001") +
+                            (FGerman ? "\nnoch fehlend: 2 von 3" : "\nstill missing: 2 of 3"),
                     .Out = &one,
                     .In = &two,
                     .Destination = restored,
                     .OnIn = {"data.bin.001"}}),
-            Answer({.Text = InsertText(3, atTwo + "/data.bin.002"),
-                    .Out = &two,
-                    .In = &three,
-                    .Destination = restored,
-                    .OnIn = {"data.bin.002", "data.bin.sha256"}}),
         });
         form->ActionBitBtnClick();
         QCOMPARE(restore.Unexpected(), QStringList());
