@@ -5,6 +5,7 @@
 #include "engine/recovery/ENoRecoveryPart.h"
 #include "engine/recovery/TRecoveryRepair.h"
 #include "engine/restore/TArrivingParts.h"
+#include "engine/restore/TPartGathering.h"
 #include "engine/restore/TRestoredFile.h"
 #include "engine/run/TBlockCopy.h"
 #include "engine/run/THashingRun.h"
@@ -108,89 +109,24 @@ bool TRestoreJob::GatherParts(std::unique_ptr<TRestoredFile>& Restored, TWriteBe
     const TSplitterSettings& settings = FRun.Settings();
     FArriving = std::make_unique<TArrivingParts>(JoinPath(settings.DestDir, settings.BaseName),
                                                  settings.BaseName, FRun.Language());
-    while (ReadArrived(Restored, WriteBehind)) {
-        const std::vector<int> missing = FArriving->Missing();
-        if (missing.empty()) {
-            FRun.SetStillMissing({});
-            return RebuildLost(Restored, WriteBehind);
-        }
-        FRun.SetStillMissing(FArriving->CountKnown()
-                                 ? StillMissingText(FRun.Language(), missing, FArriving->Count())
-                                 : std::string());
-        if (FRun.AskForMissingPart(missing.front(), PartName(missing.front())) &&
-            !LoseMissing(missing.front())) {
-            return false;
-        }
-    }
-    return false;
-}
-
-bool TRestoreJob::ReadArrived(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
-    const TSplitterSettings& settings = FRun.Settings();
-    LookForManifest(
-        FRun.LocateOnMedia(JoinPath(settings.SourceDir, TManifest::FileName(settings.BaseName))));
-    if (FPartCheck.Manifest() != nullptr) {
-        FArriving->Learn(*FPartCheck.Manifest());
-        FRun.SetSplitCount(FArriving->Count());
-    }
-    for (int no = 0; no < FArriving->Count(); ++no) {
-        std::vector<std::string>& setAside = FArriving->SetAside(no);
-        const std::string name = FRun.LocateOnMedia(PartName(no), setAside);
-        if (!FArriving->Missing(no) || !FArriving->Placeable(no) || !FindEntry(name)) {
-            continue;
-        }
-        if (!Belongs(no, name) || !Fits(no, name)) {
-            setAside.push_back(name);
-        } else if (!ReadPart(no, name, Restored, WriteBehind)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TRestoreJob::Fits(int No, const std::string& Path) {
-    const auto entry = FindEntry(Path);
-    const int count = FArriving->Count();
-    const bool foreign =
-        entry && !entry->IsDirectory &&
-        ((No == 0 && FArriving->CountKnown() && TPartSetFormat::ReadCountByte(Path) != count) ||
-         FArriving->Foreign(No, entry->Size - TPartSetFormat::Framing(No, count)));
-    if (foreign && FRun.Events().OnMediumNews) {
-        FRun.Events().OnMediumNews(ForeignPartText(FRun.Language(), Path));
-    }
-    return !foreign;
-}
-
-bool TRestoreJob::LoseMissing(int No) {
-    const TManifest* manifest = FPartCheck.Manifest();
-    if (!RecoveryStandsIn() &&
-        (manifest == nullptr || manifest->RecoveryParts(FRun.Settings().BaseName) == 0)) {
-        return false;
-    }
-    // Without the count, the recovery parts tell the set's shape.
-    if (!FArriving->CountKnown()) {
-        ExamineRecovery(No, nullptr);
-        FArriving->KnowCount(FRecovery->Set().DataParts);
-        FRun.SetSplitCount(FRecovery->Set().DataParts);
-    }
-    FArriving->Lose(No);
-    FRun.Go();
-    return true;
-}
-
-bool TRestoreJob::RebuildLost(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind) {
-    for (const int no : FArriving->Lost()) {
-        if (Restored) {
-            FArriving->StandIn(*FRecovery, Restored->Stream());
-        }
-        if (!RebuildPart(no, Restored, WriteBehind, nullptr)) {
-            return false;
-        }
-    }
-    if (Restored) {
-        FArriving->PlaceWaiting(Restored->Stream());
-    }
-    return true;
+    TPartGathering::TSteps steps;
+    steps.Read = [&](int No, const std::string& Path) {
+        return ReadPart(No, Path, Restored, WriteBehind);
+    };
+    steps.Belongs = [this](int No, const std::string& Path) { return Belongs(No, Path); };
+    steps.LookForManifest = [this, &settings] {
+        LookForManifest(FRun.LocateOnMedia(
+            JoinPath(settings.SourceDir, TManifest::FileName(settings.BaseName))));
+        return FPartCheck.Manifest();
+    };
+    steps.Recoverable = [this, &settings] {
+        const TManifest* manifest = FPartCheck.Manifest();
+        return RecoveryStandsIn() ||
+               (manifest != nullptr && manifest->RecoveryParts(settings.BaseName) > 0);
+    };
+    steps.Examine = [this](int No) { ExamineRecovery(No, nullptr); };
+    steps.Rebuild = [&](int No) { return RebuildPart(No, Restored, WriteBehind, nullptr); };
+    return TPartGathering(FRun, *FArriving, *FRecovery, std::move(steps)).Gather(Restored);
 }
 
 bool TRestoreJob::ReadPart(int No, const std::string& name,
@@ -453,10 +389,13 @@ bool TRestoreJob::OpenRestoredFile(const TFileStream* First,
                                    std::unique_ptr<TRestoredFile>& Restored,
                                    TWriteBehind& WriteBehind) {
     const TSplitterSettings& settings = FRun.Settings();
-    const std::vector<TFileIdentity> parts = PartsAtHand(First);
+    const TSetFiles files(settings.SourceDir, settings.BaseName,
+                          static_cast<int>(FRun.SplitCount()));
+    // A part that is no regular file is rebuilt when its turn comes, where recovery parts
+    // stand in for it.
+    const std::vector<TFileIdentity> parts = files.AtHand(First, RecoveryStandsIn());
     if (settings.DestStream != nullptr) {
-        TSetFiles(settings.SourceDir, settings.BaseName, static_cast<int>(FRun.SplitCount()))
-            .RefuseAsOutput(*settings.DestStream);
+        files.RefuseAsOutput(*settings.DestStream);
         return true;
     }
     const std::string name = JoinPath(settings.DestDir, settings.BaseName);
@@ -466,42 +405,6 @@ bool TRestoreJob::OpenRestoredFile(const TFileStream* First,
     Restored = std::make_unique<TRestoredFile>(name, parts);
     WriteBehind.Begin(Restored->Stream());
     return true;
-}
-
-// Every part that is there is opened once before anything is written, so that one that is no
-// regular file or that another run holds stops the restore before it begins. First: part 000,
-// unless it is missing.
-std::vector<TFileIdentity> TRestoreJob::PartsAtHand(const TFileStream* First) const {
-    const TSplitterSettings& settings = FRun.Settings();
-    std::vector<TFileIdentity> parts;
-    if (First != nullptr) {
-        parts.push_back(First->Identity());
-    }
-    for (int i = 0; i < FRun.SplitCount(); ++i) {
-        const std::string name = PartName(i);
-        if ((First != nullptr && name == First->FileName()) || !FindEntry(name)) {
-            continue;
-        }
-        try {
-            TFileStream part(name, fmOpenRead);
-            parts.push_back(part.Identity());
-            part.Close();
-        } catch (const ENotRegularFile&) {
-            // Rebuilt when its turn comes, where the recovery parts stand in.
-            if (!RecoveryStandsIn()) {
-                throw;
-            }
-        }
-    }
-    // The set's other files are read in the run too.
-    for (const std::string& name :
-         TSetFiles(settings.SourceDir, settings.BaseName, static_cast<int>(FRun.SplitCount()))
-             .Others()) {
-        if (const auto entry = FindEntry(name)) {
-            parts.push_back(entry->Identity);
-        }
-    }
-    return parts;
 }
 
 void TRestoreJob::RaiseDamaged(const std::string& PartName, const char* Reason) const {

@@ -41,13 +41,6 @@ class TRestoreJob {
     // Where the user brings the media: reads the parts as they come, asks for the lowest
     // missing one, and rebuilds those answered with Cancel at the end.
     bool GatherParts(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
-    // Reads every part that the media in hold and that is not read yet.
-    bool ReadArrived(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
-    // Part No, found at Path, passes for a part of the set known so far; told where not.
-    bool Fits(int No, const std::string& Path);
-    // After Cancel for part No: false where no recovery part can stand in for it.
-    bool LoseMissing(int No);
-    bool RebuildLost(std::unique_ptr<TRestoredFile>& Restored, TWriteBehind& WriteBehind);
     // Where part No is read from, asked for where it is not found; empty where the answer to
     // that is to go without it.
     std::string FindPart(int No);
@@ -67,9 +60,6 @@ class TRestoreJob {
     std::int64_t ReadCountByte(TFileStream& Part);
     bool OpenRestoredFile(const TFileStream* First, std::unique_ptr<TRestoredFile>& Restored,
                           TWriteBehind& WriteBehind);
-    // The files of the set that are there: the parts, each opened once, the recovery parts
-    // and the manifest.
-    std::vector<TFileIdentity> PartsAtHand(const TFileStream* First) const;
     // False where the part is to be rebuilt from the recovery parts instead.
     bool CheckPartHash(int No, const std::string& PartName);
     bool RebuildDamagedPart(int No, const std::string& PartName, std::int64_t Start,

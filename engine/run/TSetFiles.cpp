@@ -20,6 +20,34 @@ std::vector<std::string> TSetFiles::Others() const {
     return names;
 }
 
+std::vector<TFileIdentity> TSetFiles::AtHand(const TFileStream* First, bool Passing) const {
+    std::vector<TFileIdentity> files;
+    if (First != nullptr) {
+        files.push_back(First->Identity());
+    }
+    for (int no = 0; no < FCount; ++no) {
+        const std::string name = TPartSetFormat::DataPartName(FDir, FBaseName, no);
+        if ((First != nullptr && name == First->FileName()) || !FindEntry(name)) {
+            continue;
+        }
+        try {
+            TFileStream part(name, fmOpenRead);
+            files.push_back(part.Identity());
+            part.Close();
+        } catch (const ENotRegularFile&) {
+            if (!Passing) {
+                throw;
+            }
+        }
+    }
+    for (const std::string& name : Others()) {
+        if (const auto entry = FindEntry(name)) {
+            files.push_back(entry->Identity);
+        }
+    }
+    return files;
+}
+
 void TSetFiles::RefuseAsOutput(const THandleStream& Out) const {
     std::vector<std::string> names = Others();
     for (int no = 0; no < FCount; ++no) {
