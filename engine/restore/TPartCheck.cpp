@@ -48,6 +48,10 @@ std::optional<std::string> TPartCheck::Look(const std::string& Dir, int Count) {
     return std::nullopt;
 }
 
+void TPartCheck::Forget(const std::string& Path) {
+    std::erase_if(FRead, [&](const TRead& Read) { return Read.Path == Path; });
+}
+
 std::optional<std::string> TPartCheck::Finish(
     int Count, const std::function<std::string(const std::string&)>& Locate) {
     if (FManifest || !FMoreMedia) {

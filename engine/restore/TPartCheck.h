@@ -28,6 +28,8 @@ class TPartCheck {
     // manifest is known yet, takes the one in Dir, if any, and checks the parts read before.
     // The path of the first part that does not match, or nothing.
     std::optional<std::string> Look(const std::string& Dir, int Count);
+    // The file at Path, read, is no part of the set after all.
+    void Forget(const std::string& Path);
     // After the last part: the same where Locate finds the manifest, beside the last part.
     std::optional<std::string> Finish(int Count,
                                       const std::function<std::string(const std::string&)>& Locate);

@@ -16,7 +16,7 @@ TPartGathering::TPartGathering(TRunContext& Run, TArrivingParts& Arriving,
     : FRun(Run), FArriving(Arriving), FRecovery(Recovery), FSteps(std::move(Steps)) {}
 
 bool TPartGathering::Gather(const std::unique_ptr<TRestoredFile>& Restored) {
-    while (ReadArrived()) {
+    while (ReadArrived(Restored)) {
         const std::vector<int> missing = FArriving.Missing();
         if (missing.empty()) {
             FRun.SetStillMissing({});
@@ -34,17 +34,19 @@ bool TPartGathering::Gather(const std::unique_ptr<TRestoredFile>& Restored) {
     return false;
 }
 
-bool TPartGathering::ReadArrived() {
+bool TPartGathering::ReadArrived(const std::unique_ptr<TRestoredFile>& Restored) {
     const TSplitterSettings& settings = FRun.Settings();
     if (const TManifest* manifest = FSteps.LookForManifest()) {
         FArriving.Learn(*manifest);
         FRun.SetSplitCount(FArriving.Count());
     }
-    for (int no = 0; no < FArriving.Count(); ++no) {
+    // Until the count is known, any number may be a part of the set: it waits for its place.
+    for (int no = 0; no < (FArriving.CountKnown() ? FArriving.Count() : TPartSetFormat::MaxParts);
+         ++no) {
         std::vector<std::string>& setAside = FArriving.SetAside(no);
         const std::string name =
             FRun.LocateOnMedia(settings.PartName(settings.SourceDir, no), setAside);
-        if (!FArriving.Missing(no) || !FArriving.Placeable(no) || !FindEntry(name)) {
+        if (!FArriving.Missing(no) || !FindEntry(name)) {
             continue;
         }
         if (!FSteps.Belongs(no, name) || !Fits(no, name)) {
@@ -53,7 +55,21 @@ bool TPartGathering::ReadArrived() {
             return false;
         }
     }
+    Place(Restored);
     return true;
+}
+
+void TPartGathering::Place(const std::unique_ptr<TRestoredFile>& Restored) {
+    if (!Restored) {
+        return;
+    }
+    for (const std::string& path : FArriving.Place(Restored->Stream())) {
+        FSteps.Forget(path);
+        TellForeign(path);
+    }
+    if (const auto checkSum = FArriving.TakeCheckSum()) {
+        FRun.SetCheckSum(*checkSum);
+    }
 }
 
 bool TPartGathering::Fits(int No, const std::string& Path) {
@@ -63,10 +79,16 @@ bool TPartGathering::Fits(int No, const std::string& Path) {
         entry && !entry->IsDirectory &&
         ((No == 0 && FArriving.CountKnown() && TPartSetFormat::ReadCountByte(Path) != count) ||
          FArriving.Foreign(No, entry->Size - TPartSetFormat::Framing(No, count)));
-    if (foreign && FRun.Events().OnMediumNews) {
-        FRun.Events().OnMediumNews(ForeignPartText(FRun.Language(), Path));
+    if (foreign) {
+        TellForeign(Path);
     }
     return !foreign;
+}
+
+void TPartGathering::TellForeign(const std::string& Path) const {
+    if (FRun.Events().OnMediumNews) {
+        FRun.Events().OnMediumNews(ForeignPartText(FRun.Language(), Path));
+    }
 }
 
 bool TPartGathering::LoseMissing(int No) {
@@ -77,6 +99,7 @@ bool TPartGathering::LoseMissing(int No) {
     if (!FArriving.CountKnown()) {
         FSteps.Examine(No);
         FArriving.KnowCount(FRecovery.Set().DataParts);
+        FArriving.KnowSplitSize(FRecovery.Set().DataLength(0));
         FRun.SetSplitCount(FRecovery.Set().DataParts);
     }
     FArriving.Lose(No);
@@ -85,6 +108,7 @@ bool TPartGathering::LoseMissing(int No) {
 }
 
 bool TPartGathering::RebuildLost(const std::unique_ptr<TRestoredFile>& Restored) {
+    Place(Restored);
     for (const int no : FArriving.Lost()) {
         if (Restored) {
             FArriving.StandIn(FRecovery, Restored->Stream());
@@ -93,9 +117,7 @@ bool TPartGathering::RebuildLost(const std::unique_ptr<TRestoredFile>& Restored)
             return false;
         }
     }
-    if (Restored) {
-        FArriving.PlaceWaiting(Restored->Stream());
-    }
+    Place(Restored);
     return true;
 }
 

@@ -25,6 +25,8 @@ class TPartGathering {
         std::function<bool(int No, const std::string& Path)> Belongs;
         // Looks for the manifest on the media; the one known so far, null for none.
         std::function<const TManifest*()> LookForManifest;
+        // The file at Path, read, is refused: its hash counts no more.
+        std::function<void(const std::string& Path)> Forget;
         // Some recovery part may stand in for a part lost.
         std::function<bool()> Recoverable;
         // Examines the recovery parts for lost part No; raises where they cannot stand in.
@@ -41,9 +43,13 @@ class TPartGathering {
 
   private:
     // Reads every part that the media in hold and that is not read yet.
-    bool ReadArrived();
+    bool ReadArrived(const std::unique_ptr<TRestoredFile>& Restored);
+    // The parts waiting go to their places as far as these are known; those that cannot be
+    // parts of the set are refused.
+    void Place(const std::unique_ptr<TRestoredFile>& Restored);
     // Part No, found at Path, passes for a part of the set known so far; told where not.
     bool Fits(int No, const std::string& Path);
+    void TellForeign(const std::string& Path) const;
     // After Cancel for part No: false where no recovery part can stand in for it.
     bool LoseMissing(int No);
     bool RebuildLost(const std::unique_ptr<TRestoredFile>& Restored);

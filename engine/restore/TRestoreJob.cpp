@@ -114,6 +114,7 @@ bool TRestoreJob::GatherParts(std::unique_ptr<TRestoredFile>& Restored, TWriteBe
         return ReadPart(No, Path, Restored, WriteBehind);
     };
     steps.Belongs = [this](int No, const std::string& Path) { return Belongs(No, Path); };
+    steps.Forget = [this](const std::string& Path) { FPartCheck.Forget(Path); };
     steps.LookForManifest = [this, &settings] {
         LookForManifest(FRun.LocateOnMedia(
             JoinPath(settings.SourceDir, TManifest::FileName(settings.BaseName))));
@@ -194,11 +195,13 @@ bool TRestoreJob::ReadPart(int No, const std::string& name,
         return RebuildDamagedPart(No, name, start, Restored, WriteBehind);
     }
     if (FArriving) {
-        FArriving->Read(No, dataLength, Restored->Stream());
+        FArriving->Read(No, name, dataLength);
     }
+    // Before the count is known, no share of the whole can be told.
+    const bool counted = !FArriving || FArriving->CountKnown();
     return !FRun.Raise(FRun.Events().OnBlockProgress, No, 100) &&
-           !FRun.Raise(FRun.Events().OnFileProgress, No,
-                       static_cast<int>((No * 100 + 100) / FRun.SplitCount()));
+           (!counted || !FRun.Raise(FRun.Events().OnFileProgress, No,
+                                    static_cast<int>((No * 100 + 100) / FRun.SplitCount())));
 }
 
 std::string TRestoreJob::FindPart(int No) {

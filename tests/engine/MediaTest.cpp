@@ -494,7 +494,8 @@ TEST_F(TMediaTest, APartOfAnotherSetOnAnotherStickIsNotTakenUnasked) {
 
 // Three sticks and a recovery part, which goes back onto the first with the manifest; two
 // bytes of the last part swapped, which the checksum byte cannot see. The restore begins on
-// the last stick, where no manifest lies, and takes them in order.
+// the last stick, where no manifest lies, reads its part, and finds it damaged as soon as the
+// first stick brings the manifest.
 TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOthers) {
     for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
         Shelf.Make(name);
@@ -515,8 +516,8 @@ TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOther
     Shelf.Pull("STICK1");
     Shelf.Insert("STICK3");
     Prompts.clear();
-    Steps = {Swap("STICK3", "STICK1"), Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
-    AnswerOk(3);
+    Steps = {Swap("STICK3", "STICK1")};
+    AnswerOk(1);
     Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
     Splitter.SetDestDir(RestoreDir);
     try {
@@ -528,7 +529,7 @@ TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOther
                                                 HashMismatchText(lanEN)))
             << error.Message();
     }
-    EXPECT_EQ(Prompts.size(), 3u);
+    EXPECT_EQ(Prompts.size(), 1u);
     EXPECT_FALSE(FileExists(Restored()));
 }
 
@@ -577,14 +578,19 @@ TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
     ASSERT_TRUE(Splitter.Split());
     Shelf.Pull("STICK3");
 
+    // How each question ends: what is still missing, or where the count is not known yet,
+    // the name of part 000 that it asks for.
+    const std::string first = "/" + PartName(0);
     struct TCase {
         std::vector<std::string> Order;
-        std::vector<std::string> Missing;
+        std::vector<std::string> Ends;
     };
-    for (const TCase& c : {TCase{{"STICK3", "STICK1", "STICK2"}, {"1, 2", "2"}},
-                           TCase{{"STICK3", "STICK2", "STICK1"}, {"1, 2", "1"}},
-                           TCase{{"STICK1", "STICK2", "STICK3"}, {"2, 3", "3"}}}) {
-        SCOPED_TRACE(c.Order.front());
+    for (const TCase& c : {TCase{{"STICK3", "STICK1", "STICK2"}, {"1, 2 of 3", "2 of 3"}},
+                           TCase{{"STICK3", "STICK2", "STICK1"}, {"1, 2 of 3", "1 of 3"}},
+                           TCase{{"STICK1", "STICK2", "STICK3"}, {"2, 3 of 3", "3 of 3"}},
+                           TCase{{"STICK2", "STICK3", "STICK1"}, {first, "1 of 3"}},
+                           TCase{{"STICK2", "STICK1", "STICK3"}, {first, "3 of 3"}}}) {
+        SCOPED_TRACE(c.Order[0] + " " + c.Order[1] + " " + c.Order[2]);
         Shelf.Insert(c.Order[0]);
         Prompts.clear();
         Steps = {Swap(c.Order[0], c.Order[1]), Swap(c.Order[1], c.Order[2])};
@@ -596,8 +602,8 @@ TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
         EXPECT_EQ(ReadFile(Restored()), Source);
         ASSERT_EQ(Prompts.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_TRUE(Prompts[i].ends_with("\nstill missing: " + c.Missing[i] + " of 3"))
-                << Prompts[i];
+            const std::string end = c.Ends[i] == first ? first : "\nstill missing: " + c.Ends[i];
+            EXPECT_TRUE(Prompts[i].ends_with(end)) << Prompts[i];
         }
         Shelf.Pull(c.Order[2]);
         std::filesystem::remove(Restored());
@@ -605,7 +611,8 @@ TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
 }
 
 // The first stick is lost, answered with Cancel, and rebuilt at the end from the recovery part
-// and the data restored from the last stick, which is no longer in.
+// and the data restored from the others, which are no longer in: one insertion each. The
+// recovery part lies on the second stick put in, or with the last part and the manifest.
 TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
     for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
         Shelf.Make(name);
@@ -619,22 +626,42 @@ TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
     ASSERT_TRUE(Splitter.Split());
     CopyOnto("STICK1", parts, PartName(0));
     CopyOnto("STICK2", parts, PartName(1));
-    CopyOnto("STICK2", parts, BaseName + ".rec00");
     CopyOnto("STICK3", parts, PartName(2));
     CopyOnto("STICK3", parts, BaseName + ".sha256");
     Splitter.SetDiskRequest(true);
     Splitter.SetMediaSource(Shelf.Source());
-    Shelf.Insert("STICK3");
-    Steps = {Swap("STICK3", "STICK2")};
-    App.Answer(IDOK);
-    App.Answer(IDCANCEL);
-    Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
-    Splitter.SetDestDir(RestoreDir);
-    ASSERT_TRUE(Splitter.Unsplit());
-    ASSERT_TRUE(Splitter.SumCheck());
-    EXPECT_EQ(ReadFile(Restored()), Source);
-    ASSERT_EQ(Prompts.size(), 2u);
-    EXPECT_TRUE(Prompts[1].ends_with("still missing: 1 of 3")) << Prompts[1];
+
+    // How the first question ends: the count is known from the manifest on the last stick.
+    const std::string first = "/" + PartName(0);
+    struct TCase {
+        std::string In;
+        std::string Next;
+        std::string FirstEnd;
+    };
+    for (const TCase& c : {TCase{"STICK3", "STICK2", "still missing: 1, 2 of 3"},
+                           TCase{"STICK2", "STICK3", first}}) {
+        SCOPED_TRACE(c.In);
+        const std::string recovery = Shelf.OnStick(c.Next, BaseName + ".rec00");
+        std::filesystem::copy_file(JoinPath(parts, BaseName + ".rec00"), recovery);
+        Shelf.Insert(c.In);
+        Prompts.clear();
+        Steps = {Swap(c.In, c.Next)};
+        App.Answer(IDOK);
+        App.Answer(IDCANCEL);
+        Splitter.SetSourceFile(JoinPath(At(c.In), BaseName));
+        Splitter.SetDestDir(RestoreDir);
+        ASSERT_TRUE(Splitter.Unsplit());
+        ASSERT_TRUE(Splitter.SumCheck());
+        EXPECT_EQ(ReadFile(Restored()), Source);
+        EXPECT_EQ(App.Unexpected().size(), 0u);
+        ASSERT_EQ(Prompts.size(), 2u);
+        EXPECT_TRUE(Prompts[0].ends_with(c.FirstEnd)) << Prompts[0];
+        EXPECT_TRUE(Prompts[1].ends_with("/" + PartName(0) + "\nstill missing: 1 of 3"))
+            << Prompts[1];
+        Shelf.Pull(c.Next);
+        std::filesystem::remove(recovery);
+        std::filesystem::remove(Restored());
+    }
 }
 
 // Eject in the list of several new media ejects the one selected, not the one written last.
