@@ -247,6 +247,11 @@ void TRestoreJob::LookForManifest(const std::string& Path) {
 bool TRestoreJob::RebuildPart(int No, std::unique_ptr<TRestoredFile>& Restored,
                               TWriteBehind& WriteBehind, const char* Damage) {
     if (!RecoveryStandsIn()) {
+        // A part answered with Cancel: the recovery parts that were to stand in for it did
+        // not come.
+        if (FArriving) {
+            ExamineRecovery(No, Damage);
+        }
         return false;
     }
     ExamineRecovery(No, Damage);

@@ -6,6 +6,7 @@
 
 #include "SplitterFixture.h"
 #include "engine/format/EPartDamaged.h"
+#include "engine/format/EPartMissing.h"
 #include "engine/text/MediumTexts.h"
 #include "engine/text/OutcomeTexts.h"
 #include "platform/Paths.h"
@@ -85,6 +86,27 @@ class TMediaTest : public TSplitterTest {
                                        "\n\nPlease insert disk " + std::to_string(Disk) +
                                        " / 3.\nFile: " + Asked);
         EXPECT_TRUE(std::filesystem::is_empty(At(Stick))) << "a file went to the internal disk";
+    }
+    // Splits Source with one recovery part into a folder, without media, and puts a part onto
+    // each of STICK1 to STICK3, the manifest with the last; the folder.
+    std::string SplitWithRecoveryPart() {
+        for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+            Shelf.Make(name);
+        }
+        const std::string parts = Dir / "parts";
+        std::filesystem::create_directories(parts);
+        Splitter.SetDiskRequest(false);
+        Splitter.SetRecoveryParts(1);
+        UseSource(Source, PartSize);
+        Splitter.SetDestDir(parts);
+        EXPECT_TRUE(Splitter.Split());
+        for (int no = 0; no < 3; ++no) {
+            CopyOnto("STICK" + std::to_string(no + 1), parts, PartName(no));
+        }
+        CopyOnto("STICK3", parts, BaseName + ".sha256");
+        Splitter.SetDiskRequest(true);
+        Splitter.SetMediaSource(Shelf.Source());
+        return parts;
     }
     // Copies File of the set in folder From onto Stick.
     void CopyOnto(const std::string& Stick, const std::string& From, const std::string& File) {
@@ -614,22 +636,7 @@ TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
 // and the data restored from the others, which are no longer in: one insertion each. The
 // recovery part lies on the second stick put in, or with the last part and the manifest.
 TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
-    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
-        Shelf.Make(name);
-    }
-    const std::string parts = Dir / "parts";
-    std::filesystem::create_directories(parts);
-    Splitter.SetDiskRequest(false);
-    Splitter.SetRecoveryParts(1);
-    UseSource(Source, PartSize);
-    Splitter.SetDestDir(parts);
-    ASSERT_TRUE(Splitter.Split());
-    CopyOnto("STICK1", parts, PartName(0));
-    CopyOnto("STICK2", parts, PartName(1));
-    CopyOnto("STICK3", parts, PartName(2));
-    CopyOnto("STICK3", parts, BaseName + ".sha256");
-    Splitter.SetDiskRequest(true);
-    Splitter.SetMediaSource(Shelf.Source());
+    const std::string parts = SplitWithRecoveryPart();
 
     // How the first question ends: the count is known from the manifest on the last stick.
     const std::string first = "/" + PartName(0);
@@ -662,6 +669,29 @@ TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
         std::filesystem::remove(recovery);
         std::filesystem::remove(Restored());
     }
+}
+
+// The recovery part lies on the lost stick: the part answered with Cancel is named as missing,
+// with why nothing could stand in for it.
+TEST_F(TMediaTest, APartLostWithTheRecoveryPartIsNamedAsMissing) {
+    const std::string parts = SplitWithRecoveryPart();
+    CopyOnto("STICK1", parts, BaseName + ".rec00");
+    Shelf.Insert("STICK3");
+    Steps = {Swap("STICK3", "STICK2")};
+    App.Answer(IDOK);
+    App.Answer(IDCANCEL);
+    Splitter.SetSourceFile(JoinPath(At("STICK3"), BaseName));
+    Splitter.SetDestDir(RestoreDir);
+    try {
+        Splitter.Unsplit();
+        FAIL() << "the restore ended without the part";
+    } catch (const EPartMissing& error) {
+        EXPECT_TRUE(error.Message().starts_with(FilesNotFoundText(lanEN) +
+                                                JoinPath(At("STICK3"), PartName(0)) + "\n"))
+            << error.Message();
+    }
+    EXPECT_EQ(Prompts.size(), 2u);
+    EXPECT_FALSE(FileExists(Restored()));
 }
 
 // Eject in the list of several new media ejects the one selected, not the one written last.
