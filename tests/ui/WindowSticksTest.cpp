@@ -165,12 +165,12 @@ QString WindowSticksTest::AgainText(const TStick& Stick, const QString& Held,
                                     const std::string& Path) const {
     const QString label = QString::fromStdString(Stick.Label);
     const QString path = QString::fromStdString(Path);
-    // The manifest on the stick told the count.
+    // The manifest on the stick told the count; the part on the stick begun from is read.
     return FGerman ? label + " enthält " + Held +
                          ".\n\nBitte legen Sie den Datenträger 1 / 3 ein.\nDatei: " + path +
-                         "\nnoch fehlend: 1, 2 von 3"
+                         "\nnoch fehlend: 1 von 3"
                    : label + " holds " + Held + ".\n\nPlease insert disk no 1 / 3.\nFile: " + path +
-                         "\nstill missing: 1, 2 of 3";
+                         "\nstill missing: 1 of 3";
 }
 
 QString WindowSticksTest::EjectedText(const TStick& Stick) const {
@@ -306,7 +306,8 @@ void WindowSticksTest::threeSticksThereAndBack() {
     QCOMPARE(SizeOf(atThree + "/data.bin.002"), qint64(SourceSize) - 2 * SplitSizeK * 1024 + 1);
 
     // Back home, begun from the stick in, which has no part 000: any part names the set. The
-    // user puts in a wrong stick first and is told what it holds.
+    // sticks come as 2, 3, 1, each once; the question for part 000, asked again, says what
+    // the stick put in holds.
     desktop.Pull(three);
     desktop.Insert(two);
     QVERIFY2(!testing::Test::HasFailure(), FixtureFailures().constData());
@@ -347,9 +348,33 @@ void WindowSticksTest::threeSticksThereAndBack() {
                     .In = &one,
                     .Destination = restored,
                     .OnIn = {"data.bin.000"}}),
-            // The last part was read from the third stick as it came.
-            Answer({.Text = InsertText(2, atTwo + "/data.bin.001") +
-                            (FGerman ? "\nnoch fehlend: 2 von 3" : "\nstill missing: 2 of 3"),
+        });
+        form->ActionBitBtnClick();
+        QCOMPARE(restore.Unexpected(), QStringList());
+        QCOMPARE(restore.Left(), std::size_t{0});
+    }
+    QCOMPARE(form->FileL->text(), checked);
+    QVERIFY(test::ReadFile(dir.filePath("restored/data.bin").toStdString()) == bytes);
+    QCOMPARE(form->DestE->text(), restored);
+
+    // Again as 3, 1, 2, each once: the last stick's part is read as the restore begins.
+    QVERIFY(QFile::remove(dir.filePath("restored/data.bin")));
+    desktop.Pull(one);
+    desktop.Insert(three);
+    QVERIFY2(!testing::Test::HasFailure(), FixtureFailures().constData());
+    form->SourceE->setText(QString::fromStdString(atThree + "/data.bin"));
+    const auto missing = [this](const QString& Parts) {
+        return (FGerman ? "\nnoch fehlend: " + Parts + " von 3"
+                        : "\nstill missing: " + Parts + " of 3");
+    };
+    {
+        TModalSteps restore({
+            Answer({.Text = InsertText(1, atThree + "/data.bin.000") + missing("1, 2"),
+                    .Out = &three,
+                    .In = &one,
+                    .Destination = restored,
+                    .OnIn = {"data.bin.000"}}),
+            Answer({.Text = InsertText(2, atThree + "/data.bin.001") + missing("2"),
                     .Out = &one,
                     .In = &two,
                     .Destination = restored,
@@ -361,7 +386,6 @@ void WindowSticksTest::threeSticksThereAndBack() {
     }
     QCOMPARE(form->FileL->text(), checked);
     QVERIFY(test::ReadFile(dir.filePath("restored/data.bin").toStdString()) == bytes);
-    QCOMPARE(form->DestE->text(), restored);
 }
 
 int main(int argc, char** argv) {
