@@ -332,8 +332,8 @@ void TRecoveryRepair::RaiseNoUsableRecoveryPart() const {
 }
 
 int TRecoveryRepair::ManifestDataParts() const {
-    return FManifest->DataParts(
-        FBaseName, TPartSetFormat::MaxPositions - FManifest->RecoveryParts(FBaseName));
+    return FManifest->DataParts(FBaseName,
+                                TPartSetFormat::MaxPositions - FManifest->RecoveryParts(FBaseName));
 }
 
 std::set<std::string> TRecoveryRepair::WholeFiles(const TManifest& Manifest) const {

@@ -67,8 +67,8 @@ bool TRunContext::AskInsert(int No, int Total, const std::string& FileName) {
     if (FEvents.OnNextDisk) {
         return !StopIf(RaiseEvent(FEvents.OnNextDisk, No, place, Total), outcome);
     }
-    TMediumPrompt prompt = PromptFor(InsertDiskText(No, Total, place, "Please insert disk "),
-                                     Tr(Language(), "Bestätigung", "Confirmation"));
+    TMediumPrompt prompt = PromptFor(InsertDiskText(Language(), No, Total, place, false),
+                                     ConfirmationCaption(Language(), false));
     return !AskMedium(prompt, outcome);
 }
 
@@ -80,7 +80,7 @@ bool TRunContext::FollowMedium(int No, int Total, const std::string& FileName, s
             if (!Notice.empty()) {
                 Notice += "\n\n";
             }
-            Notice += InsertDiskText(No, Total, PlaceAskedFor(FileName), "Please insert disk ");
+            Notice += InsertDiskText(Language(), No, Total, PlaceAskedFor(FileName), false);
             TMediumPrompt prompt = PromptFor(Notice, MediumCaption(Language()));
             if (AskMedium(prompt, outcome)) {
                 return false;
@@ -176,9 +176,7 @@ bool TRunContext::Place(int No, const std::vector<TMedium>& Media, const std::st
     }
     std::error_code error;
     if (!DirectoryExists(Folder) && !std::filesystem::create_directories(Folder, error)) {
-        std::string text =
-            Tr(Language(),
-               "Der Ordner konnte nicht angelegt werden: ", "Unable to create the folder: ");
+        std::string text = FolderNotCreatedText(Language());
         text += Folder;
         throw Exception(text, error.value());
     }
@@ -314,7 +312,7 @@ bool TRunContext::WaitForSpace(int No, const std::string& FileName, std::int64_t
                 ? StopIf(RaiseEvent(FEvents.OnNoDiskSpace, No, FileName, missing), outcome)
                 : Unanswerable(outcome) ||
                       AskOkCancel(NoDiskSpaceText(Language(), FileName, missing),
-                                  Tr(Language(), "Fehler", "Error"), outcome);
+                                  ErrorCaption(Language()), outcome);
         if (stop) {
             return false;
         }
@@ -339,14 +337,13 @@ bool TRunContext::AskForMissingPart(int No, const std::string& PartName) {
         return true;
     }
     if (!FSettings.DiskRequest) {
-        return AskOkCancel(
-            Tr(Language(), "Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName,
-            Tr(Language(), "Fehler", "Error"), outcome);
+        return AskOkCancel(FileNotFoundText(Language(), PartName), ErrorCaption(Language()),
+                           outcome);
     }
-    std::string question = InsertDiskText(No, total, PartName, "Please insert disk no ");
+    std::string question = InsertDiskText(Language(), No, total, PartName, true);
     question += FStillMissing.empty() ? "" : "\n" + FStillMissing;
     TMediumPrompt prompt = notice.empty()
-                               ? PromptFor(question, Tr(Language(), "Bestätigung", ""))
+                               ? PromptFor(question, ConfirmationCaption(Language(), true))
                                : PromptFor(notice + "\n\n" + question, MediumCaption(Language()));
     return AskMedium(prompt, outcome);
 }
@@ -368,9 +365,7 @@ bool TRunContext::UseFoundPart(int No, const std::string& Path) const {
 
 void TRunContext::CheckDestDir() const {
     if (!ExDirectory(FSettings.DestDir)) {
-        throw Exception(Tr(Language(), "Das Zielverzeichnis existiert nicht: \n",
-                           "The destination directory not exists: \n") +
-                            FSettings.DestDir,
+        throw Exception(DestDirMissingText(Language()) + FSettings.DestDir,
                         LookupError(FSettings.DestDir));
     }
 }
@@ -406,13 +401,6 @@ bool TRunContext::Unanswerable(TRunOutcome Outcome) {
     }
     Outcome.Step = TStep::Unanswered;
     return StopIf(true, std::move(Outcome));
-}
-
-std::string TRunContext::InsertDiskText(int No, int Total, const std::string& FileName,
-                                        const char* EnglishStart) const {
-    return Tr(Language(), "Bitte legen Sie den Datenträger ", EnglishStart) +
-           std::to_string(No + 1) + " / " + std::to_string(Total) +
-           Tr(Language(), " ein.\nDatei: ", ".\nFile: ") + FileName;
 }
 
 }  // namespace quarzel

@@ -126,8 +126,6 @@ class TRunContext {
     bool AskOkCancel(const std::string& Text, const std::string& Caption, TRunOutcome Outcome);
     // Where nobody can answer, the question ends the run as unanswered; true then.
     bool Unanswerable(TRunOutcome Outcome);
-    std::string InsertDiskText(int No, int Total, const std::string& FileName,
-                               const char* EnglishStart) const;
     bool AskInsert(int No, int Total, const std::string& FileName);
     // What a question for the medium of FileName names: where a split follows the media, the
     // file and its folder on the medium to come, not the folder on the medium written last.

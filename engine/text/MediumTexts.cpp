@@ -79,6 +79,23 @@ const char* MediumCaption(TSplitLanguage Language) {
     return Tr(Language, "Datenträger", "Medium");
 }
 
+std::string InsertDiskText(TSplitLanguage Language, int No, int Total, const std::string& FileName,
+                           bool Restore) {
+    return Tr(Language, "Bitte legen Sie den Datenträger ",
+              Restore ? "Please insert disk no " : "Please insert disk ") +
+           std::to_string(No + 1) + " / " + std::to_string(Total) +
+           Tr(Language, " ein.\nDatei: ", ".\nFile: ") + FileName;
+}
+
+const char* ConfirmationCaption(TSplitLanguage Language, bool Restore) {
+    return Tr(Language, "Bestätigung", Restore ? "" : "Confirmation");
+}
+
+const char* FolderNotCreatedText(TSplitLanguage Language) {
+    return Tr(Language,
+              "Der Ordner konnte nicht angelegt werden: ", "Unable to create the folder: ");
+}
+
 std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std::int64_t Bytes) {
     std::string text = Tr(Language, "Die Datei wäre ", "The file would be ");
     text += std::to_string(Bytes);

@@ -30,6 +30,14 @@ std::string SameMediumText(TSplitLanguage Language, int No, const TMedium& Mediu
 // Before the list to choose from: New where the media came during the run.
 const char* ChooseMediumText(TSplitLanguage Language, bool New);
 const char* MediumCaption(TSplitLanguage Language);
+// The question for the medium of part No of Total, to hold FileName; a restore's asks for the
+// disk by its number.
+std::string InsertDiskText(TSplitLanguage Language, int No, int Total, const std::string& FileName,
+                           bool Restore);
+// The caption of that question where it stands alone; a restore's has none in English.
+const char* ConfirmationCaption(TSplitLanguage Language, bool Restore);
+// Before the folder on a medium that could not be made.
+const char* FolderNotCreatedText(TSplitLanguage Language);
 // File Path of Bytes does not fit a FAT32 file system.
 std::string Fat32LimitText(TSplitLanguage Language, const std::string& Path, std::int64_t Bytes);
 // What an eject of Medium did, and where it failed, what the user can do.

@@ -157,4 +157,17 @@ const char* RecoveryHeaderFaultText(TSplitLanguage Language, TRecoveryHeaderFaul
     }
 }
 
+const char* ErrorCaption(TSplitLanguage Language) {
+    return Tr(Language, "Fehler", "Error");
+}
+
+std::string FileNotFoundText(TSplitLanguage Language, const std::string& PartName) {
+    return Tr(Language, "Datei nicht gefunden:\n\n", "File not exists:\n\n") + PartName;
+}
+
+const char* DestDirMissingText(TSplitLanguage Language) {
+    return Tr(Language, "Das Zielverzeichnis existiert nicht: \n",
+              "The destination directory not exists: \n");
+}
+
 }  // namespace quarzel

@@ -20,6 +20,11 @@ const char* ChecksumOkText(TSplitLanguage Language);
 const char* AllFilesFoundText(TSplitLanguage Language);
 const char* FilesNotFoundText(TSplitLanguage Language);
 const char* FileExistsText(TSplitLanguage Language);
+const char* ErrorCaption(TSplitLanguage Language);
+// A part that is not there, where no medium is asked for.
+std::string FileNotFoundText(TSplitLanguage Language, const std::string& PartName);
+// Before the destination folder that is not there.
+const char* DestDirMissingText(TSplitLanguage Language);
 std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName,
                             std::int64_t Missing);
 // Why a part file is damaged where its SHA-256 is not the manifest's.
