@@ -108,6 +108,16 @@ class TMediaTest : public TSplitterTest {
         Splitter.SetMediaSource(Shelf.Source());
         return parts;
     }
+    // The set split onto the new sticks STICK1 to STICK3, a part on each, with STICK3 left in.
+    bool SplitOntoThreeSticks() {
+        for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
+            Shelf.Make(name);
+        }
+        SplitOnto(Shelf.Insert("STICK1"));
+        Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
+        AnswerOk(3);
+        return Splitter.Split();
+    }
     // Copies File of the set in folder From onto Stick.
     void CopyOnto(const std::string& Stick, const std::string& From, const std::string& File) {
         std::filesystem::copy_file(JoinPath(From, File), Shelf.OnStick(Stick, File));
@@ -121,13 +131,7 @@ class TMediaTest : public TSplitterTest {
 };
 
 TEST_F(TMediaTest, EachPartGoesToTheStickInsertedWhateverItsLabelAndComesBack) {
-    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
-        Shelf.Make(name);
-    }
-    SplitOnto(Shelf.Insert("STICK1"));
-    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
-    AnswerOk(3);
-    ASSERT_TRUE(Splitter.Split());
+    ASSERT_TRUE(SplitOntoThreeSticks());
     const std::string media = Shelf.MediaDir();
     EXPECT_EQ(Placed, (std::vector<std::string>{media + "/STICK1/" + PartName(0),
                                                 media + "/STICK2/" + PartName(1),
@@ -559,13 +563,8 @@ TEST_F(TMediaTest, TheManifestOnAStickOfTheRestoreChecksThePartsReadFromTheOther
 // in hold. The restore begins on the last stick, from a set without part 000 beside it, and
 // reads each part as its stick comes.
 TEST_F(TMediaTest, AWrongStickIsSaidWhatItHolds) {
-    for (const char* name : {"STICK1", "STICK2", "STICK3", "EMPTY"}) {
-        Shelf.Make(name);
-    }
-    SplitOnto(Shelf.Insert("STICK1"));
-    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
-    AnswerOk(3);
-    ASSERT_TRUE(Splitter.Split());
+    Shelf.Make("EMPTY");
+    ASSERT_TRUE(SplitOntoThreeSticks());
 
     Prompts.clear();
     Steps = {Swap("STICK3", "STICK2"), Swap("STICK2", "EMPTY"), Swap("EMPTY", "STICK1")};
@@ -591,13 +590,7 @@ TEST_F(TMediaTest, AWrongStickIsSaidWhatItHolds) {
 // The sticks come in any order, each once: every part a stick holds is read when it is in,
 // the last one too before the size of the others is known.
 TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
-    for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
-        Shelf.Make(name);
-    }
-    SplitOnto(Shelf.Insert("STICK1"));
-    Steps = {{}, Swap("STICK1", "STICK2"), Swap("STICK2", "STICK3")};
-    AnswerOk(3);
-    ASSERT_TRUE(Splitter.Split());
+    ASSERT_TRUE(SplitOntoThreeSticks());
     Shelf.Pull("STICK3");
 
     // How each question ends: what is still missing, or where the count is not known yet,
