@@ -1,7 +1,7 @@
 #include "engine/split/TReadBack.h"
 
+#include <algorithm>
 #include <numeric>
-#include <ranges>
 
 #include "engine/run/TRunContext.h"
 #include "engine/text/LocalizedErrors.h"
@@ -90,10 +90,10 @@ bool TReadBack::ReadPending(std::vector<TSpoiled>& Spoiled) {
     }
     std::vector<TKept> kept = std::move(FKept);
     FKept.clear();
-    for (TKept& file : kept | std::views::reverse) {
+    for (auto file = kept.rbegin(); file != kept.rend(); ++file) {
         // One that went with its medium is not this medium's to answer for.
-        if (file.Medium && ContainsMedium(written, *file.Medium) && FindEntry(file.File.Path)) {
-            files.insert(files.begin(), std::move(file.File));
+        if (file->Medium && ContainsMedium(written, *file->Medium) && FindEntry(file->File.Path)) {
+            files.insert(files.begin(), std::move(file->File));
         }
     }
     const std::int64_t total =
