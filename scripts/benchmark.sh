@@ -282,7 +282,7 @@ else
     slow_throttle=/sys/fs/cgroup/blkio/blkio.throttle.write_bps_device
     mkdir "$slow_mount"/{parts,split}
 fi
-declare -A read_back_peaks
+declare -A read_back_peaks=()
 if [ -n "$slow_mount" ] && { wanted slow-split-5M || wanted slow-split-read-back; }; then
     echo "$slow_device $slow_rate" >"$slow_throttle"
     head -c 256M "$work/source.bin" >"$work/small.bin"
