@@ -24,14 +24,6 @@
 
 namespace quarzel {
 
-namespace {
-
-const char* TooShortText(TSplitLanguage Language) {
-    return Tr(Language, "Die Datei ist zu kurz.", "The file is too short.");
-}
-
-}  // namespace
-
 TRestoreJob::TRestoreJob(TRunContext& Run, TBlockCopy& Copy) : FRun(Run), FCopy(Copy) {}
 
 TRestoreJob::~TRestoreJob() = default;
@@ -160,7 +152,7 @@ bool TRestoreJob::ReadPart(int No, const std::string& name,
                 : part.Size() - TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()));
     // Part 000 of a set of one part, without its checksum byte.
     if (dataLength < 0) {
-        RaiseDamaged(name, TooShortText(settings.Language));
+        RaiseDamaged(name, ShortPartText(settings.Language));
     }
     if ((No == 0 || FArriving) && !Restored && !OpenRestoredFile(&part, Restored, WriteBehind)) {
         part.Close();
@@ -371,10 +363,10 @@ bool TRestoreJob::RecoveryStandsIn() const {
 
 const char* TRestoreJob::Shortfall(int No, std::int64_t Size) const {
     if (No == 0 && Size == 0) {
-        return Tr(FRun.Language(), "Die Datei ist leer.", "The file is empty.");
+        return EmptyPartText(FRun.Language());
     }
     if (No > 0 && Size < TPartSetFormat::Framing(No, static_cast<int>(FRun.SplitCount()))) {
-        return TooShortText(FRun.Language());
+        return ShortPartText(FRun.Language());
     }
     return nullptr;
 }

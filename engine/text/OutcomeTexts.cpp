@@ -170,4 +170,12 @@ const char* DestDirMissingText(TSplitLanguage Language) {
               "The destination directory not exists: \n");
 }
 
+const char* EmptyPartText(TSplitLanguage Language) {
+    return Tr(Language, "Die Datei ist leer.", "The file is empty.");
+}
+
+const char* ShortPartText(TSplitLanguage Language) {
+    return Tr(Language, "Die Datei ist zu kurz.", "The file is too short.");
+}
+
 }  // namespace quarzel

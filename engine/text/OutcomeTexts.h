@@ -29,6 +29,9 @@ std::string NoDiskSpaceText(TSplitLanguage Language, const std::string& FileName
                             std::int64_t Missing);
 // Why a part file is damaged where its SHA-256 is not the manifest's.
 const char* HashMismatchText(TSplitLanguage Language);
+// Why a part file cannot hold its part: it is empty, or shorter than what frames its data.
+const char* EmptyPartText(TSplitLanguage Language);
+const char* ShortPartText(TSplitLanguage Language);
 // Repair of the set at Path, which has no recovery parts.
 std::string NoRecoveryPartsText(TSplitLanguage Language, const std::string& Path);
 // Lost parts of a set of Positions parts and recovery parts against the RecoveryParts that
