@@ -138,4 +138,8 @@ if [ "$shots" = all ] || [ "$shots" = read-back ]; then
     reading_back en-read-back en_US.UTF-8 light liberation 1
     reading_back de-read-back-dark de_DE.UTF-8 dark liberation 1
     reading_back en-read-back-dark en_US.UTF-8 dark liberation 1
+    reading_back de-read-back-dejavu-scale2 de_DE.UTF-8 light dejavu 2
+    reading_back en-read-back-dejavu-scale2 en_US.UTF-8 light dejavu 2
+    reading_back de-read-back-dejavu-dark-scale2 de_DE.UTF-8 dark dejavu 2
+    reading_back en-read-back-dejavu-dark-scale2 en_US.UTF-8 dark dejavu 2
 fi
