@@ -108,6 +108,9 @@ class TMediaTest : public TSplitterTest {
         Splitter.SetMediaSource(Shelf.Source());
         return parts;
     }
+    // How a question's path to part No ends. Appended, not prefixed: GCC 12 at -O3 warns about
+    // a literal put in front of a temporary string.
+    std::string PathEnd(int No) const { return std::string("/").append(PartName(No)); }
     // The set split onto the new sticks STICK1 to STICK3, a part on each, with STICK3 left in.
     bool SplitOntoThreeSticks() {
         for (const char* name : {"STICK1", "STICK2", "STICK3"}) {
@@ -595,7 +598,7 @@ TEST_F(TMediaTest, SticksInAnyOrderAreEachPutInOnce) {
 
     // How each question ends: what is still missing, or where the count is not known yet,
     // the name of part 000 that it asks for.
-    const std::string first = "/" + PartName(0);
+    const std::string first = PathEnd(0);
     struct TCase {
         std::vector<std::string> Order;
         std::vector<std::string> Ends;
@@ -632,7 +635,7 @@ TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
     const std::string parts = SplitWithRecoveryPart();
 
     // How the first question ends: the count is known from the manifest on the last stick.
-    const std::string first = "/" + PartName(0);
+    const std::string first = PathEnd(0);
     struct TCase {
         std::string In;
         std::string Next;
@@ -656,8 +659,7 @@ TEST_F(TMediaTest, ALostStickIsRebuiltFromTheDataRestoredWithOneStickIn) {
         EXPECT_EQ(App.Unexpected().size(), 0u);
         ASSERT_EQ(Prompts.size(), 2u);
         EXPECT_TRUE(Prompts[0].ends_with(c.FirstEnd)) << Prompts[0];
-        EXPECT_TRUE(Prompts[1].ends_with("/" + PartName(0) + "\nstill missing: 1 of 3"))
-            << Prompts[1];
+        EXPECT_TRUE(Prompts[1].ends_with(PathEnd(0) + "\nstill missing: 1 of 3")) << Prompts[1];
         Shelf.Pull(c.Next);
         std::filesystem::remove(recovery);
         std::filesystem::remove(Restored());
